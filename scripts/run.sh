@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and starts the editor; without a display it runs the
+# headless job on the shipped sample data instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALTWEISER_TESTS=OFF
+cmake --build build
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec build/bin/haltweiser
+else
+  exec build/bin/haltweiser --selfcheck
+fi

@@ -1,0 +1,79 @@
+#pragma once
+#include "app/PictoPrio.h"
+#include "app/TTrainType.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class IniFile;
+class QListWidget;
+class TORTrack;
+class TORTrain;
+
+// The process-wide application object: configuration file, train-type catalogue, pictogram
+// priorities, the last raw import's lines and the two clipboards. Created on first request.
+class TORMain {
+public:
+    static TORMain &Instance();
+    // Tests only: drops the instance so that the next Instance() builds a fresh one.
+    static void ResetForTests();
+
+    ~TORMain();
+    TORMain(const TORMain &) = delete;
+    TORMain &operator=(const TORMain &) = delete;
+
+    // ---- fields ----
+    TORTrain *TextClipboard = nullptr; // header copy; shares the wagon list of its source
+    int TextClipColumn = 0;
+    std::unique_ptr<TORTrain> ObjectClipboard;
+    std::unique_ptr<IniFile> Ini;      // none when Gleisfolge.ini is missing
+    std::vector<PictoPrio> PictoPrios;
+    QString Version;
+    QString RawHeader1;
+    QString RawHeader2;
+    QStringList RawLines;
+    std::vector<TTrainType> TrainTypes;
+    TORTrack *CurrentTrack = nullptr;
+
+    // True when the configuration file was found at construction.
+    bool ConfigurationFound() const { return Ini != nullptr; }
+    QString ConfigurationPath() const { return m_configPath; }
+
+    // ---- pictogram priorities ----
+    int PriorityOfLetter(QChar letter) const;
+    // Comparison functions (negative, 0, positive), reading the file at every call.
+    int ComparePictogramLetters(const QString &a, const QString &b) const;
+    int CompareWaggonTypeEntries(const QString &a, const QString &b) const;
+    int CompareTrainTypeEntries(const QString &a, const QString &b) const;
+
+    // ---- train-type catalogue and colours ----
+    QColor LoadColor(IniFile *ini, const QString &colorKey, int valueNo) const;
+    const TTrainType *FindTrainType(const QString &name) const;
+    int IndexOfTrainType(const QString &name) const;
+    QString FilterTrainType(const QString &text) const;
+    QString TrainTypeDigits(const QString &text) const;
+    QColor TrainTypeColour(const QString &type) const;
+    bool ListTrainTypes(QStringList &list) const;
+    QString ReadTrainTypePriority(const QString &name) const;
+    QString ReadTrainTypeLongName(const QString &name) const;
+    QString ReadTrainTypeCmyk(const QString &name) const;
+    bool WriteTrainTypePriority(const QString &name, const QString &value);
+    bool WriteTrainTypeLongName(const QString &name, const QString &value);
+    bool WriteTrainTypeCmyk(const QString &name, const QString &value);
+    bool DeleteTrainType(const QString &name);
+    // The train count text of the track whose No matches the caption of the active page.
+    QString CountTrainsByType(const QList<TORTrack *> &tracks, const QString &activePageCaption) const;
+
+    // ---- wagon class and pictogram vocabulary ----
+    QString SymbolText(const QString &letter) const;
+    QString SymbolLetter(const QString &text) const;
+    bool FillSymbolList(QListWidget *list) const;
+
+private:
+    TORMain();
+    QString m_configPath;
+};

@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+#include <QTemporaryDir>
+
+// Shared helpers of the test suites.
+namespace TestSupport {
+// Writes text (UTF-8) to dir/name and returns the path.
+QString WriteFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);
+// Points "beside the executable" at dir (with a Gleisfolge.ini written from iniText when given)
+// and makes a fresh TORMain; the German locale is set.
+void UseAppDir(const QString &dir);
+void UseGermanLocale();
+} // namespace TestSupport
