@@ -1,7 +1,35 @@
+#include "app/TMainForm.h"
+#include "app/TORMain.h"
+#include "cli/CommandLine.h"
+#include "platform/Fonts.h"
+#include "platform/Messages.h"
+
 #include <QApplication>
+#include <exception>
 
 int main(int argc, char **argv)
 {
+    const bool headless = CommandLine::IsHeadless(argc, argv);
+    if (headless)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Haltweiser"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Haltweiser"));
+
+    if (headless)
+        return CommandLine::Run(app.arguments().mid(1));
+
+    try {
+        Fonts::RegisterFonts();
+        TMainForm form;
+        // Without the configuration file the program has said so and ends.
+        if (!TORMain::Instance().ConfigurationFound())
+            return 1;
+        form.show();
+        return app.exec();
+    } catch (const std::exception &e) {
+        Messages::Error(QString::fromLocal8Bit(e.what()));
+        return 1;
+    }
 }

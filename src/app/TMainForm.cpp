@@ -1,0 +1,570 @@
+#include "app/TMainForm.h"
+#include "app/TFormEditTrainTypes.h"
+#include "app/TFormInfo.h"
+#include "app/TForm_Support.h"
+#include "app/TMenuItem.h"
+#include "app/TORMain.h"
+#include "grid/TORDataToGrid.h"
+#include "platform/AppPaths.h"
+#include "platform/Messages.h"
+#include "platform/TextCodec.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+TMainForm *g_mainForm = nullptr;
+
+struct ActionDef {
+    const char *name;
+    const char *caption;
+    const char *shortcut;
+    const char *category;
+    const char *hint; // null: the caption without "&"
+};
+
+// The command vocabulary of the main window.
+const ActionDef kActions[] = {
+    {"CloseApp", "Be&enden", "Ctrl+Q", "Datei", nullptr},
+    {"OpenRawData", "Rohdaten &importieren", "Ctrl+I", "Datei", nullptr},
+    {"OpenXMLData", "Transferdaten &öffnen", "Ctrl+O", "Datei", nullptr},
+    {"SaveXMLData", "Transferdaten &speichern", "Ctrl+S", "Datei", nullptr},
+    {"Print", "Grafik &drucken", "Ctrl+P", "Datei", "Grafik drucken (PDF)"},
+    {"EditTrainTypes", "Zuggatungen bearbeiten", "Ctrl+Z", "Datei", nullptr},
+    {"CutMarkedObjects", "Objekt(e) / Text &ausschneiden", "Ctrl+X", "Bearbeiten", nullptr},
+    {"CopyMarkedObjects", "Objekt(e) / Text &kopieren", "Ctrl+C", "Bearbeiten", nullptr},
+    {"PasteObjects", "Aus Zwischenablage einf&ügen", "Ctrl+V", "Bearbeiten", nullptr},
+    {"MirrorObjects", "&Markierte Objekte spiegeln", "Ctrl+M", "Bearbeiten", nullptr},
+    {"MoveObjectsLeft", "Objekt(e) links schieben", "Ctrl+Left", "Bearbeiten", nullptr},
+    {"MoveObjectsRight", "Objekt(e) rechts schieben", "Ctrl+Right", "Bearbeiten", nullptr},
+    {"MoveObjectsLeftMultiple", "Objekt(e) um mehrere Positionen links schieben", "Ctrl+Shift+Left",
+     "Bearbeiten", nullptr},
+    {"MoveObjectsRightMultiple", "Objekt(e) um mehrere Positionen rechts schieben",
+     "Ctrl+Shift+Right", "Bearbeiten", nullptr},
+    {"EditObject", "Objekt b&earbeiten", "Ctrl+E", "Bearbeiten", nullptr},
+    {"DeleteObject", "Objekt(e) löschen", "Del", "Bearbeiten", nullptr},
+    {"EditMarkedWaggons", "Markierte Wagen bearbeiten", "Ctrl+Shift+E", "Bearbeiten", nullptr},
+    {"MirrorWaggon", "Wagen drehen", "Ctrl+Alt+W", "Bearbeiten", nullptr},
+    {"DeleteTrain", "Markierten &Zug / Züge löschen", "Ctrl+Del", "Bearbeiten", nullptr},
+    {"CopyTrain", "Markierten Zug / Züge auf Gleis k&opieren", "Ctrl+Alt+C", "Bearbeiten", nullptr},
+    {"MoveTrain", "Markierten Zug / Züge auf Gleis &verschieben", "Ctrl+Alt+M", "Bearbeiten", nullptr},
+    {"CopyTrainDirectly", "Züge direkt auf Gleis kopieren (Eintrag 1.Spalte)", "Ctrl+Alt+V",
+     "Bearbeiten", nullptr},
+    {"MoveTrainDirectly", "Züge direkt auf Gleis verschieben (Eintrag 1.Spalte)", "Ctrl+Alt+X",
+     "Bearbeiten", nullptr},
+    {"MoveTrainUpMultiple", "Markierten Zug/Züge nach oben verschieben", "Ctrl+Alt+O", "Bearbeiten",
+     nullptr},
+    {"MoveTrainDownMultiple", "Markierten Zug/Züge nach unten verschieben", "Ctrl+Alt+U",
+     "Bearbeiten", nullptr},
+    {"AdjustTrain", "Zug ausrichten", "Ctrl+Alt+A", "Bearbeiten", nullptr},
+    {"MarkLeftEnd", "Linkes Zugende ist relevant", "Ctrl+Alt+L", "Bearbeiten", nullptr},
+    {"MarkRightEnd", "Rechtes Zugende ist relevant", "Ctrl+Alt+R", "Bearbeiten", nullptr},
+    {"RenameTrack", "Gleis &umbenennen", "Ctrl+Shift+R", "Bearbeiten", nullptr},
+    {"DeleteTrack", "Gleis &löschen", "Ctrl+Shift+Del", "Bearbeiten", nullptr},
+    {"SortTracks", "Gleise &sortieren", "F4", "Bearbeiten", nullptr},
+    {"InsertTrain", "&Triebkopf/Lok einfügen", "Ctrl+Alt+T", "Bearbeiten", nullptr},
+    {"InsertWaggon", "&Wagen einfügen", "Ctrl+Alt+G", "Bearbeiten", nullptr},
+    {"InsertArrowLeft", "Richtungspfeil &LINKS", "Ctrl+Alt+Left", "Bearbeiten", nullptr},
+    {"InsertArrowRight", "Richtungspfeil &RECHTS", "Ctrl+Alt+Right", "Bearbeiten", nullptr},
+    {"SetBannerToTrack", "Werbe&banner einfügen", "Ctrl+Alt+B", "Bearbeiten", nullptr},
+    {"InsertBlankLine", "Leerzeile einfügen", "Ctrl+N", "Bearbeiten", nullptr},
+    {"CopyCellText", "Objekt(e) / Text &kopieren", "Ctrl+C", "Bearbeiten", nullptr},
+    {"CutCellText", "Objekt(e) / Text &ausschneiden", "Ctrl+X", "Bearbeiten", nullptr},
+    {"PasteCellText", "Aus Zwischenablage einf&ügen", "Ctrl+V", "Bearbeiten", nullptr},
+    {"SortTrainsByTime", "Züge sortieren nach &Uhrzeit", "F2", "Ansicht", nullptr},
+    {"SortTrainsByNumber", "Züge sortieren nach Zug&nummer", "F3", "Ansicht", nullptr},
+    {"ShowTrainInformationAlways", "Zug&info immer anzeigen", "F7", "Ansicht", nullptr},
+    {"ShowStationsAlways", "&Bähnhöfe immer anzeigen", "F8", "Ansicht", nullptr},
+    {"ZoomIn", "Zeilenhöhe +1", "F9", "Ansicht", nullptr},
+    {"ZoomOut", "Zeilenhöhe  -1", "F10", "Ansicht", nullptr},
+    {"Zoom", "&Zoom", "F11", "Ansicht", nullptr},
+    {"OpenShowCase", "Vitrine anzeigen", "F12", "Ansicht", nullptr},
+};
+
+// The entries of "&Bearbeiten", repeated by the grid's context menu; "-" is a separator,
+// "#..." a plain entry, "+..." the print-alignment submenu.
+const char *const kEditEntries[] = {
+    "InsertBlankLine", "-", "CutMarkedObjects", "CopyMarkedObjects", "PasteObjects",
+    "MirrorObjects", "-", "EditObject", "MoveObjectsLeft", "MoveObjectsRight",
+    "MoveObjectsLeftMultiple", "MoveObjectsRightMultiple", "DeleteObject", "EditMarkedWaggons",
+    "#EditDestMarkedWaggons", "MirrorWaggon", "-", "DeleteTrain", "CopyTrain", "MoveTrain",
+    "CopyTrainDirectly", "MoveTrainDirectly", "MoveTrainUpMultiple", "MoveTrainDownMultiple",
+    "AdjustTrain", "+Alignment", "-", "RenameTrack", "DeleteTrack", "SortTracks", "-",
+    "InsertTrain", "InsertWaggon", "InsertArrowLeft", "InsertArrowRight", "SetBannerToTrack"};
+
+const char *const kToolBar[] = {
+    "CloseApp", "|", "OpenRawData", "|", "OpenXMLData", "SaveXMLData", "Print", "|",
+    "SortTrainsByTime", "SortTrainsByNumber", "|", "CutMarkedObjects", "CopyMarkedObjects",
+    "PasteObjects", "MirrorObjects", "|", "EditObject", "MoveObjectsLeft", "MoveObjectsRight",
+    "MoveObjectsLeftMultiple", "MoveObjectsRightMultiple", "DeleteObject", "EditMarkedWaggons",
+    "MirrorWaggon", "|", "DeleteTrain", "CopyTrain", "MoveTrain", "MoveTrainUpMultiple",
+    "MoveTrainDownMultiple", "AdjustTrain", "|", "RenameTrack", "DeleteTrack", "SortTracks", "|",
+    "ShowTrainInformationAlways", "ShowStationsAlways", "|", "ZoomIn", "ZoomOut", "Zoom", "|",
+    "OpenShowCase"};
+
+// Tool bar buttons that stay usable without data: leaving and the two ways of loading.
+bool usableWithoutData(const QString &name)
+{
+    return name == QLatin1String("CloseApp") || name == QLatin1String("OpenRawData") ||
+           name == QLatin1String("OpenXMLData");
+}
+
+QString stripAmpersands(QString s)
+{
+    s.remove(QLatin1Char('&'));
+    return s.trimmed();
+}
+
+// A small drawn icon: the tool bar needs 16 x 16 images and the platform offers only a few.
+QIcon glyphIcon(const QString &glyph, const QColor &colour, bool pictogramFont = false)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont f(pictogramFont ? QStringLiteral("Ferno") : QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(glyph.size() > 1 ? 8 : 13);
+    f.setBold(!pictogramFont);
+    p.setFont(f);
+    p.setPen(colour);
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, glyph);
+    return QIcon(pm);
+}
+
+QIcon iconFor(const QString &name)
+{
+    QStyle *st = QApplication::style();
+    static const QHash<QString, QStyle::StandardPixmap> standard = {
+        {QStringLiteral("CloseApp"), QStyle::SP_DialogCloseButton},
+        {QStringLiteral("OpenRawData"), QStyle::SP_FileDialogNewFolder},
+        {QStringLiteral("OpenXMLData"), QStyle::SP_DialogOpenButton},
+        {QStringLiteral("SaveXMLData"), QStyle::SP_DialogSaveButton},
+        {QStringLiteral("DeleteObject"), QStyle::SP_TrashIcon},
+        {QStringLiteral("MoveTrainUpMultiple"), QStyle::SP_ArrowUp},
+        {QStringLiteral("MoveTrainDownMultiple"), QStyle::SP_ArrowDown},
+        {QStringLiteral("MoveObjectsLeft"), QStyle::SP_ArrowLeft},
+        {QStringLiteral("MoveObjectsRight"), QStyle::SP_ArrowRight},
+        {QStringLiteral("MoveObjectsLeftMultiple"), QStyle::SP_MediaSeekBackward},
+        {QStringLiteral("MoveObjectsRightMultiple"), QStyle::SP_MediaSeekForward},
+    };
+    if (standard.contains(name))
+        return st->standardIcon(standard.value(name));
+    static const QHash<QString, QPair<QString, QColor>> glyphs = {
+        {QStringLiteral("Print"), {QStringLiteral("P"), QColor(40, 40, 40)}},
+        {QStringLiteral("SortTrainsByTime"), {QStringLiteral("hh"), QColor(0, 70, 160)}},
+        {QStringLiteral("SortTrainsByNumber"), {QStringLiteral("12"), QColor(0, 70, 160)}},
+        {QStringLiteral("CutMarkedObjects"), {QStringLiteral("✂"), QColor(60, 60, 60)}},
+        {QStringLiteral("CopyMarkedObjects"), {QStringLiteral("⧉"), QColor(60, 60, 60)}},
+        {QStringLiteral("PasteObjects"), {QStringLiteral("📋"), QColor(60, 60, 60)}},
+        {QStringLiteral("MirrorObjects"), {QStringLiteral("⇄"), QColor(0, 110, 60)}},
+        {QStringLiteral("EditObject"), {QStringLiteral("✎"), QColor(60, 60, 60)}},
+        {QStringLiteral("EditMarkedWaggons"), {QStringLiteral("W"), QColor(160, 90, 0)}},
+        {QStringLiteral("MirrorWaggon"), {QStringLiteral("↻"), QColor(160, 90, 0)}},
+        {QStringLiteral("DeleteTrain"), {QStringLiteral("✖"), QColor(200, 0, 20)}},
+        {QStringLiteral("CopyTrain"), {QStringLiteral("Z+"), QColor(0, 70, 160)}},
+        {QStringLiteral("MoveTrain"), {QStringLiteral("Z→"), QColor(0, 70, 160)}},
+        {QStringLiteral("AdjustTrain"), {QStringLiteral("⇥"), QColor(0, 70, 160)}},
+        {QStringLiteral("RenameTrack"), {QStringLiteral("G✎"), QColor(90, 40, 140)}},
+        {QStringLiteral("DeleteTrack"), {QStringLiteral("G✖"), QColor(200, 0, 20)}},
+        {QStringLiteral("SortTracks"), {QStringLiteral("G↕"), QColor(90, 40, 140)}},
+        {QStringLiteral("ShowTrainInformationAlways"), {QStringLiteral("i"), QColor(0, 70, 160)}},
+        {QStringLiteral("ShowStationsAlways"), {QStringLiteral("B"), QColor(0, 70, 160)}},
+        {QStringLiteral("ZoomIn"), {QStringLiteral("+"), QColor(40, 40, 40)}},
+        {QStringLiteral("ZoomOut"), {QStringLiteral("−"), QColor(40, 40, 40)}},
+        {QStringLiteral("Zoom"), {QStringLiteral("🔍"), QColor(40, 40, 40)}},
+        {QStringLiteral("OpenShowCase"), {QStringLiteral("V"), QColor(200, 0, 20)}},
+    };
+    const auto g = glyphs.value(name, {name.left(1), QColor(40, 40, 40)});
+    return glyphIcon(g.first, g.second);
+}
+} // namespace
+
+TMainForm *TMainForm::Instance() { return g_mainForm; }
+
+TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
+{
+    g_mainForm = this;
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Haltweiser"));
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setWindowIcon(QIcon(AppPaths::BesideExecutable(QStringLiteral("haltweiser.svg"))));
+
+    OpenDialog1 = {QString(), QStringLiteral("*.csv"), QStringLiteral("CSV files (*.csv *.CSV)"),
+                   QStringLiteral("csv")};
+    SaveDialog1 = {QString(), QString(), QStringLiteral("XML-Datei (*.xml)"), QStringLiteral("xml")};
+    OpenDialog2 = {QString(), QString(), QStringLiteral("XML-Datei (*.xml)"), QStringLiteral("xml")};
+    OpenDialog3 = {QString(), QString(),
+                   QStringLiteral("Zulässige Grafikformate (*.bmp *.jpg *.jpeg);;Alle Dateien (*)"),
+                   QString()};
+
+    createActions();
+    createMenus();
+    createToolBar();
+    createPageControl();
+    createStatusBar();
+
+    // Client area 1016 x 722, centred on the screen.
+    resize(1016, 722 + menuBar()->sizeHint().height() + m_toolBar->sizeHint().height() +
+                     statusBar()->sizeHint().height());
+    if (QScreen *screen = QApplication::primaryScreen()) {
+        const QRect avail = screen->availableGeometry();
+        move(avail.center() - rect().center());
+    }
+
+    // Start-up: application object, version caption, configuration, station directory.
+    TORMain &main = TORMain::Instance();
+    setWindowTitle(windowTitle() + QLatin1Char(' ') + main.Version +
+                   QStringLiteral(" RC 1 - WIN7 TEST PRINT"));
+    if (!ReadConfiguration(Config()))
+        Messages::Information(QStringLiteral("Die initialen Pfadangaben sind fehlerhaft !"));
+    OpenDialog1.directory = Config().Rawdatapath;
+    OpenDialog2.directory = Config().Importpath;
+    SaveDialog1.directory = Config().Importpath;
+    OpenDialog3.directory = Config().Picturepath;
+    LoadStationDirectory();
+
+    m_formInfo = new TFormInfo(this);
+    m_formSupport = new TForm_Support(this);
+}
+
+TMainForm::~TMainForm()
+{
+    if (g_mainForm == this)
+        g_mainForm = nullptr;
+}
+
+void TMainForm::LoadStationDirectory()
+{
+    StationDirectory.clear();
+    QFile f(AppPaths::Join(Config().DSpath, QStringLiteral("\\DS100.csv")));
+    if (Config().DSpath.trimmed().isEmpty() || !f.open(QIODevice::ReadOnly))
+        return; // a missing directory is silently empty
+    QString text = TextCodec::decodeAuto(f.readAll());
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    StationDirectory = text.split(QLatin1Char('\n'));
+    while (!StationDirectory.isEmpty() && StationDirectory.last().isEmpty())
+        StationDirectory.removeLast();
+}
+
+void TMainForm::createActions()
+{
+    for (const ActionDef &d : kActions) {
+        auto *a = new QAction(QString::fromUtf8(d.caption), this);
+        const QString name = QString::fromLatin1(d.name);
+        a->setObjectName(name);
+        a->setShortcut(QKeySequence(QString::fromLatin1(d.shortcut)));
+        a->setProperty("category", QString::fromLatin1(d.category));
+        const QString hint = d.hint ? QString::fromUtf8(d.hint) : stripAmpersands(a->text());
+        a->setStatusTip(hint);
+        a->setToolTip(hint);
+        a->setIcon(iconFor(name));
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a); // keys work whether or not a menu shows the action
+        m_actions.insert(name, a);
+        m_actionList.append(a);
+    }
+    m_alignGroup = new QActionGroup(this);
+    m_alignGroup->setExclusive(true);
+    for (const char *n : {"MarkLeftEnd", "MarkRightEnd"}) {
+        QAction *a = Action(QString::fromLatin1(n));
+        a->setCheckable(true);
+        m_alignGroup->addAction(a);
+    }
+    Action(QStringLiteral("MarkLeftEnd"))->setChecked(true);
+    for (const char *n : {"ShowTrainInformationAlways", "ShowStationsAlways"})
+        Action(QString::fromLatin1(n))->setCheckable(true);
+
+    AssignClipboardKeys(false);
+    // "Über Haltweiser" shows F12 but the key belongs to "Vitrine anzeigen" (first menu wins).
+
+    connect(Action(QStringLiteral("CloseApp")), &QAction::triggered, this, &QWidget::close);
+    connect(Action(QStringLiteral("EditTrainTypes")), &QAction::triggered, this,
+            &TMainForm::EditTrainTypesExecute);
+}
+
+void TMainForm::AssignClipboardKeys(bool cellText)
+{
+    const char *pairs[][3] = {{"CutMarkedObjects", "CutCellText", "Ctrl+X"},
+                              {"CopyMarkedObjects", "CopyCellText", "Ctrl+C"},
+                              {"PasteObjects", "PasteCellText", "Ctrl+V"}};
+    for (auto &p : pairs) {
+        QAction *objects = Action(QString::fromLatin1(p[0]));
+        QAction *text = Action(QString::fromLatin1(p[1]));
+        const QKeySequence key(QString::fromLatin1(p[2]));
+        (cellText ? objects : text)->setShortcut(QKeySequence());
+        (cellText ? text : objects)->setShortcut(key);
+    }
+}
+
+TMenuItem *TMainForm::addItem(QMenu *menu, const QString &prefix, const QString &actionName)
+{
+    auto *item = new TMenuItem(prefix + actionName, menu);
+    item->Bind(Action(actionName));
+    menu->addAction(item);
+    m_items.insert(item->objectName(), item);
+    return item;
+}
+
+TMenuItem *TMainForm::addPlainItem(QMenu *menu, const QString &name, const QString &caption,
+                                   const QString &shortcutText)
+{
+    auto *item = new TMenuItem(name, menu);
+    item->SetPlain(caption, shortcutText);
+    menu->addAction(item);
+    m_items.insert(name, item);
+    return item;
+}
+
+void TMainForm::createMenus()
+{
+    QMenuBar *bar = menuBar();
+    const QString M = QStringLiteral("Menu");
+
+    QMenu *datei = bar->addMenu(QStringLiteral("&Datei"));
+    datei->setObjectName(QStringLiteral("MenuDatei"));
+    addItem(datei, M, QStringLiteral("OpenRawData"));
+    datei->addSeparator();
+    addItem(datei, M, QStringLiteral("OpenXMLData"));
+    // A plain entry running the save handler; Ctrl+S itself belongs to the SaveXMLData action.
+    TMenuItem *save = addPlainItem(datei, QStringLiteral("MenuSaveXMLDataPlain"),
+                                   QStringLiteral("Transferdaten &speichern"),
+                                   QStringLiteral("Ctrl+S"));
+    connect(save, &QAction::triggered, Action(QStringLiteral("SaveXMLData")), &QAction::trigger);
+    save->setEnabled(false);
+    datei->addSeparator();
+    TMenuItem *print = addItem(datei, M, QStringLiteral("Print"));
+    print->setEnabled(false);
+    datei->addSeparator();
+    TMenuItem *types = addItem(datei, M, QStringLiteral("EditTrainTypes"));
+    types->SetPlain(QStringLiteral("Zuggattungen bearbeiten"), QStringLiteral("Ctrl+Z"));
+    datei->addSeparator();
+    addItem(datei, M, QStringLiteral("CloseApp"));
+
+    auto fillEdit = [this](QMenu *menu, const QString &prefix) {
+        for (const char *e : kEditEntries) {
+            const QString entry = QString::fromLatin1(e);
+            if (entry == QLatin1String("-")) {
+                menu->addSeparator();
+            } else if (entry == QLatin1String("#EditDestMarkedWaggons")) {
+                TMenuItem *it = addPlainItem(
+                    menu, prefix + QStringLiteral("EditDestMarkedWaggons"),
+                    QStringLiteral("Zielbahnhof für markierte(n) Wagen bearbeiten"),
+                    QStringLiteral("Ctrl+Shift+E"));
+                it->setVisible(false);
+            } else if (entry == QLatin1String("+Alignment")) {
+                QMenu *sub = menu->addMenu(QStringLiteral("Zugausrichtung für Druck"));
+                sub->setObjectName(prefix + QStringLiteral("Alignment"));
+                addItem(sub, prefix, QStringLiteral("MarkLeftEnd"));
+                addItem(sub, prefix, QStringLiteral("MarkRightEnd"));
+            } else {
+                TMenuItem *it = addItem(menu, prefix, entry);
+                if (entry.endsWith(QLatin1String("Multiple")) && entry.startsWith(QLatin1String("MoveObjects")))
+                    it->setVisible(false);
+            }
+        }
+    };
+
+    QMenu *bearbeiten = bar->addMenu(QStringLiteral("&Bearbeiten"));
+    bearbeiten->setObjectName(QStringLiteral("MenuBearbeiten"));
+    fillEdit(bearbeiten, M);
+    bearbeiten->menuAction()->setEnabled(false);
+
+    QMenu *ansicht = bar->addMenu(QStringLiteral("&Ansicht"));
+    ansicht->setObjectName(QStringLiteral("MenuAnsicht"));
+    addItem(ansicht, M, QStringLiteral("SortTrainsByTime"));
+    addItem(ansicht, M, QStringLiteral("SortTrainsByNumber"));
+    ansicht->addSeparator();
+    addItem(ansicht, M, QStringLiteral("ShowTrainInformationAlways"));
+    addItem(ansicht, M, QStringLiteral("ShowStationsAlways"));
+    ansicht->addSeparator();
+    addItem(ansicht, M, QStringLiteral("ZoomIn"));
+    addItem(ansicht, M, QStringLiteral("ZoomOut"));
+    addItem(ansicht, M, QStringLiteral("Zoom"));
+    ansicht->addSeparator();
+    addItem(ansicht, M, QStringLiteral("OpenShowCase"));
+    ansicht->menuAction()->setEnabled(false);
+
+    QMenu *support = bar->addMenu(QStringLiteral("&Support"));
+    support->setObjectName(QStringLiteral("MenuSupport"));
+    TMenuItem *show = addPlainItem(support, QStringLiteral("MenuSupportShow"),
+                                   QStringLiteral("An&zeigen"), QString());
+    show->setShortcut(QKeySequence(Qt::Key_F1));
+    show->setShortcutContext(Qt::WindowShortcut);
+    addAction(show);
+    connect(show, &QAction::triggered, this, [this]() { Messages::ExecModal(m_formSupport); });
+
+    QMenu *info = bar->addMenu(QStringLiteral("&Info"));
+    info->setObjectName(QStringLiteral("MenuInfo"));
+    TMenuItem *about = addPlainItem(info, QStringLiteral("MenuInfoAbout"),
+                                    QStringLiteral("Über Haltweiser"), QStringLiteral("F12"));
+    connect(about, &QAction::triggered, this, [this]() { Messages::ExecModal(m_formInfo); });
+
+    // The grid's context menu repeats "&Bearbeiten" and carries the hidden cell-text entries.
+    m_popupMenu = new QMenu(this);
+    m_popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    fillEdit(m_popupMenu, QStringLiteral("PopUp"));
+    for (const char *n : {"CopyCellText", "CutCellText", "PasteCellText"})
+        addItem(m_popupMenu, QStringLiteral("PopUp"), QString::fromLatin1(n))->setVisible(false);
+
+    m_pmPageControl = new QMenu(this);
+    m_pmPageControl->setObjectName(QStringLiteral("pmPageControl"));
+    for (const char *n : {"RenameTrack", "DeleteTrack", "SortTracks"})
+        addItem(m_pmPageControl, QStringLiteral("pm"), QString::fromLatin1(n));
+}
+
+void TMainForm::createToolBar()
+{
+    m_toolBar = addToolBar(QStringLiteral("ToolBar2"));
+    m_toolBar->setObjectName(QStringLiteral("ToolBar2"));
+    m_toolBar->setIconSize(QSize(16, 16));
+    m_toolBar->setMovable(false);
+    for (const char *e : kToolBar) {
+        const QString name = QString::fromLatin1(e);
+        if (name == QLatin1String("|")) {
+            m_toolBar->addSeparator();
+            continue;
+        }
+        QAction *a = Action(name);
+        m_toolBar->addAction(a);
+        if (QWidget *w = m_toolBar->widgetForAction(a)) {
+            w->setObjectName(QStringLiteral("ToolButton_") + name);
+            if (!usableWithoutData(name))
+                w->setEnabled(false);
+        }
+    }
+}
+
+void TMainForm::createPageControl()
+{
+    m_pageControl = new QTabWidget(this);
+    m_pageControl->setObjectName(QStringLiteral("PageControl"));
+    m_pageControl->setTabPosition(QTabWidget::South);
+    m_pageControl->setFont(QFont(QStringLiteral("Tahoma"), 8));
+    // The active tab is cream.
+    m_pageControl->setStyleSheet(
+        QStringLiteral("QTabBar::tab:selected { background: #FFFBF0; }"));
+    m_pageControl->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_pageControl->tabBar(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) {
+                m_pmPageControl->popup(m_pageControl->tabBar()->mapToGlobal(pos));
+            });
+    setCentralWidget(m_pageControl);
+}
+
+void TMainForm::createStatusBar()
+{
+    QStatusBar *sb = statusBar();
+    sb->setObjectName(QStringLiteral("StatusBar1"));
+    const int widths[] = {150, 200, 450, 250, 50, 50};
+    for (int i = 0; i < 6; ++i) {
+        auto *l = new QLabel(sb);
+        l->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        l->setFixedWidth(widths[i]);
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        if (i == 4)
+            l->setAlignment(Qt::AlignCenter);
+        sb->addWidget(l);
+        m_panels.append(l);
+    }
+}
+
+QLabel *TMainForm::StatusPanel(int index) const { return m_panels.value(index, nullptr); }
+
+void TMainForm::SetStatusPanel(int index, const QString &text)
+{
+    if (QLabel *l = StatusPanel(index))
+        l->setText(text);
+}
+
+QMenu *TMainForm::FindMenu(const QString &caption) const
+{
+    const QString want = stripAmpersands(caption);
+    for (QAction *a : menuBar()->actions())
+        if (a->menu() && stripAmpersands(a->text()) == want)
+            return a->menu();
+    return nullptr;
+}
+
+TMenuItem *TMainForm::FindMenuItem(QMenu *menu, const QString &caption) const
+{
+    if (!menu)
+        return nullptr;
+    const QString want = stripAmpersands(caption);
+    for (QAction *a : menu->actions())
+        if (auto *it = qobject_cast<TMenuItem *>(a))
+            if (stripAmpersands(it->Caption()) == want)
+                return it;
+    return nullptr;
+}
+
+void TMainForm::EnableDataMenus()
+{
+    for (const char *m : {"Bearbeiten", "Ansicht"})
+        if (QMenu *menu = FindMenu(QString::fromLatin1(m)))
+            menu->menuAction()->setEnabled(true);
+    QMenu *datei = FindMenu(QStringLiteral("Datei"));
+    for (const char *c : {"Transferdaten speichern", "Grafik drucken"})
+        if (TMenuItem *it = FindMenuItem(datei, QString::fromUtf8(c)))
+            it->setEnabled(true);
+    for (QAction *a : m_toolBar->actions())
+        if (QWidget *w = m_toolBar->widgetForAction(a))
+            w->setEnabled(a->isEnabled());
+}
+
+TFormEditTrainTypes *TMainForm::FormEditTrainTypes()
+{
+    if (!m_formEditTrainTypes)
+        m_formEditTrainTypes = new TFormEditTrainTypes(this);
+    return m_formEditTrainTypes;
+}
+
+void TMainForm::EditTrainTypesExecute()
+{
+    Messages::ExecModal(FormEditTrainTypes());
+    emit trainTypesEdited();
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+}
+
+bool TMainForm::FormClose()
+{
+    OpenDialog1.directory = Config().Rawdatapath;
+    OpenDialog1.defaultExtension = QStringLiteral("CSV");
+    OpenDialog1.fileName = QStringLiteral("*.csv");
+    try {
+        if (TORDataToGrid::Instance().TrackCount() > 1 &&
+            Messages::Confirm(QStringLiteral("Wollen Sie die aktuellen Daten speichern")))
+            Action(QStringLiteral("SaveXMLData"))->trigger();
+    } catch (...) {
+        // Saving on the way out must not keep the user from leaving.
+    }
+    return Messages::Confirm(QStringLiteral("Wollen Sie den Haltweiser verlassen"));
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    if (m_closingConfirmed || FormClose()) {
+        m_closingConfirmed = true;
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}

@@ -1,0 +1,52 @@
+#include "app/TMenuItem.h"
+
+TMenuItem::TMenuItem(const QString &name, QObject *parent) : QAction(parent)
+{
+    setObjectName(name);
+    connect(this, &QAction::triggered, this, [this]() {
+        if (m_action && m_action->isEnabled())
+            m_action->trigger();
+    });
+}
+
+void TMenuItem::Bind(QAction *action)
+{
+    if (m_action)
+        disconnect(m_action, nullptr, this, nullptr);
+    m_action = action;
+    if (!action)
+        return;
+    m_lastActionEnabled = action->isEnabled();
+    setEnabled(m_lastActionEnabled);
+    connect(action, &QAction::changed, this, &TMenuItem::syncFromAction);
+    syncFromAction();
+}
+
+void TMenuItem::syncFromAction()
+{
+    if (!m_action)
+        return;
+    if (!m_ownCaption) {
+        m_caption = m_action->text();
+        const QString keys = m_action->shortcut().toString(QKeySequence::NativeText);
+        setText(keys.isEmpty() ? m_caption : m_caption + QLatin1Char('\t') + keys);
+        setStatusTip(m_action->statusTip());
+    }
+    setToolTip(m_action->toolTip());
+    setIcon(m_action->icon());
+    setCheckable(m_action->isCheckable());
+    setChecked(m_action->isChecked());
+    // Follow the action's enabled state only when it changes, as an action link does.
+    if (m_action->isEnabled() != m_lastActionEnabled) {
+        m_lastActionEnabled = m_action->isEnabled();
+        setEnabled(m_lastActionEnabled);
+    }
+}
+
+void TMenuItem::SetPlain(const QString &caption, const QString &shortcutText)
+{
+    m_caption = caption;
+    m_ownCaption = true;
+    setText(shortcutText.isEmpty() ? caption : caption + QLatin1Char('\t') + shortcutText);
+    setStatusTip(QString(caption).remove(QLatin1Char('&')));
+}

@@ -1,0 +1,335 @@
+#include "TestSupport.h"
+#include "app/TFormInfo.h"
+#include "app/TForm_Support.h"
+#include "app/TMainForm.h"
+#include "app/TMenuItem.h"
+#include "app/TORMain.h"
+#include "grid/TORDataToGrid.h"
+#include "model/TORTrack.h"
+#include "platform/Messages.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+
+namespace {
+QByteArray iniWithFolders(const QTemporaryDir &dir, bool withDsPath = true)
+{
+    const QByteArray d = dir.path().toUtf8();
+    return "[PREFERENCE]\r\nRawdatapath=" + d + "/raw\r\nImportpath=" + d + "/imp\r\nExportpath=" + d +
+           "/exp\r\nDSpath=" + (withDsPath ? d : QByteArray()) + "\r\nPicturepath=" + d + "/pic\r\n";
+}
+
+QStringList entryNames(QMenu *menu)
+{
+    QStringList out;
+    for (QAction *a : menu->actions()) {
+        if (a->isSeparator())
+            out << "-";
+        else if (a->menu())
+            out << "[" + a->menu()->title() + "]";
+        else
+            out << a->objectName();
+    }
+    return out;
+}
+} // namespace
+
+class TestMainForm : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void captionAndFrame();
+    void actionTable_data();
+    void actionTable();
+    void menusAtStart();
+    void enableDataMenus();
+    void toolBarOrder();
+    void noTwoEnabledActionsShareAKey();
+    void clipboardKeysFollowTheColumn();
+    void closingQuestions_data();
+    void closingQuestions();
+    void stationDirectory();
+    void pathErrorWhenAFolderIsBlank();
+    void missingConfigurationFile();
+    void infoAndSupportWindowsAreModal();
+
+private:
+    QTemporaryDir *m_dir = nullptr;
+    ScriptedResponder *m_responder = nullptr;
+    TMainForm *makeForm(const QByteArray &ini);
+};
+
+void TestMainForm::init()
+{
+    TestSupport::UseGermanLocale();
+    m_dir = new QTemporaryDir;
+    m_responder = new ScriptedResponder;
+    TORDataToGrid::ResetForTests();
+}
+
+void TestMainForm::cleanup()
+{
+    delete m_responder;
+    delete m_dir;
+    TORDataToGrid::ResetForTests();
+}
+
+TMainForm *TestMainForm::makeForm(const QByteArray &ini)
+{
+    if (!ini.isNull())
+        TestSupport::WriteFile(*m_dir, "Gleisfolge.ini", ini);
+    TestSupport::UseAppDir(m_dir->path());
+    return new TMainForm;
+}
+
+void TestMainForm::captionAndFrame()
+{
+    std::unique_ptr<TMainForm> f(makeForm(iniWithFolders(*m_dir)));
+    QCOMPARE(f->windowTitle(), QString("Haltweiser 2.0.0.0 RC 1 - WIN7 TEST PRINT"));
+    QCOMPARE(TORMain::Instance().Version, QString("2.0.0.0"));
+    QVERIFY(m_responder->records.isEmpty());
+    QCOMPARE(f->PageControl()->tabPosition(), QTabWidget::South);
+    QList<int> widths;
+    for (int i = 0; i < 6; ++i)
+        widths << f->StatusPanel(i)->width();
+    QCOMPARE(widths, QList<int>({150, 200, 450, 250, 50, 50}));
+    QCOMPARE(f->StatusPanel(4)->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    QStringList menus;
+    for (QAction *a : f->menuBar()->actions())
+        menus << a->text();
+    QCOMPARE(menus, QStringList({"&Datei", "&Bearbeiten", "&Ansicht", "&Support", "&Info"}));
+}
+
+void TestMainForm::actionTable_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("close") << "CloseApp" << "Be&enden" << "Ctrl+Q" << "Datei" << "Beenden";
+    QTest::newRow("print hint") << "Print" << "Grafik &drucken" << "Ctrl+P" << "Datei" << "Grafik drucken (PDF)";
+    QTest::newRow("types") << "EditTrainTypes" << "Zuggatungen bearbeiten" << "Ctrl+Z" << "Datei" << "Zuggatungen bearbeiten";
+    QTest::newRow("delete object") << "DeleteObject" << "Objekt(e) löschen" << "Del" << "Bearbeiten" << "Objekt(e) löschen";
+    QTest::newRow("multi move") << "MoveObjectsRightMultiple" << "Objekt(e) um mehrere Positionen rechts schieben"
+                                << "Ctrl+Shift+Right" << "Bearbeiten" << "Objekt(e) um mehrere Positionen rechts schieben";
+    QTest::newRow("delete track") << "DeleteTrack" << "Gleis &löschen" << "Ctrl+Shift+Del" << "Bearbeiten" << "Gleis löschen";
+    QTest::newRow("stations") << "ShowStationsAlways" << "&Bähnhöfe immer anzeigen" << "F8" << "Ansicht" << "Bähnhöfe immer anzeigen";
+    QTest::newRow("zoom out, two blanks") << "ZoomOut" << "Zeilenhöhe  -1" << "F10" << "Ansicht" << "Zeilenhöhe  -1";
+    QTest::newRow("showcase") << "OpenShowCase" << "Vitrine anzeigen" << "F12" << "Ansicht" << "Vitrine anzeigen";
+}
+
+void TestMainForm::actionTable()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, shortcut);
+    QFETCH(QString, category);
+    QFETCH(QString, hint);
+    std::unique_ptr<TMainForm> f(makeForm(iniWithFolders(*m_dir)));
+    QCOMPARE(f->ActionList().size(), 48);
+    QAction *a = f->Action(name);
+    QVERIFY(a);
+    QCOMPARE(a->text(), caption);
+    QCOMPARE(a->shortcut(), QKeySequence(shortcut));
+    QCOMPARE(a->property("category").toString(), category);
+    QCOMPARE(a->statusTip(), hint);
+}
+
+void TestMainForm::menusAtStart()
+{
+    std::unique_ptr<TMainForm> f(makeForm(iniWithFolders(*m_dir)));
+    QMenu *datei = f->FindMenu("Datei");
+    QVERIFY(datei);
+    QCOMPARE(entryNames(datei),
+             QStringList({"MenuOpenRawData", "-", "MenuOpenXMLData", "MenuSaveXMLDataPlain", "-",
+                          "MenuPrint", "-", "MenuEditTrainTypes", "-", "MenuCloseApp"}));
+    QCOMPARE(f->MenuItem("MenuEditTrainTypes")->Caption(), QString("Zuggattungen bearbeiten"));
+    QVERIFY(!f->FindMenuItem(datei, "Transferdaten speichern")->isEnabled());
+    QVERIFY(!f->FindMenuItem(datei, "Grafik drucken")->isEnabled());
+    QVERIFY(f->FindMenuItem(datei, "Rohdaten importieren")->isEnabled());
+    QVERIFY(!f->FindMenu("Bearbeiten")->menuAction()->isEnabled());
+    QVERIFY(!f->FindMenu("Ansicht")->menuAction()->isEnabled());
+    QVERIFY(f->FindMenu("Support")->menuAction()->isEnabled());
+
+    const QStringList edit = entryNames(f->FindMenu("Bearbeiten"));
+    QCOMPARE(edit.mid(0, 7), QStringList({"MenuInsertBlankLine", "-", "MenuCutMarkedObjects",
+                                          "MenuCopyMarkedObjects", "MenuPasteObjects",
+                                          "MenuMirrorObjects", "-"}));
+    QVERIFY(edit.contains("[Zugausrichtung für Druck]"));
+    QCOMPARE(edit.last(), QString("MenuSetBannerToTrack"));
+    QVERIFY(!f->MenuItem("MenuMoveObjectsLeftMultiple")->isVisible());
+    QVERIFY(!f->MenuItem("MenuEditDestMarkedWaggons")->isVisible());
+    QVERIFY(f->MenuItem("MenuMarkLeftEnd")->isChecked());
+    QVERIFY(!f->MenuItem("MenuMarkRightEnd")->isChecked());
+    f->Action("MarkRightEnd")->trigger();
+    QVERIFY(!f->Action("MarkLeftEnd")->isChecked());
+    QVERIFY(f->MenuItem("MenuMarkRightEnd")->isChecked());
+
+    // The grid's context menu repeats the edit menu and adds the hidden cell-text entries.
+    QStringList popup = entryNames(f->PopupMenu1());
+    QCOMPARE(popup.mid(popup.size() - 3),
+             QStringList({"PopUpCopyCellText", "PopUpCutCellText", "PopUpPasteCellText"}));
+    QCOMPARE(popup.size(), edit.size() + 3);
+    QVERIFY(!f->MenuItem("PopUpCopyCellText")->isVisible());
+    QCOMPARE(entryNames(f->PmPageControl()),
+             QStringList({"pmRenameTrack", "pmDeleteTrack", "pmSortTracks"}));
+}
+
+void TestMainForm::enableDataMenus()
+{
+    std::unique_ptr<TMainForm> f(makeForm(iniWithFolders(*m_dir)));
+    QVERIFY(!f->ToolBar2()->widgetForAction(f->Action("SaveXMLData"))->isEnabled());
+    QVERIFY(f->ToolBar2()->widgetForAction(f->Action("OpenXMLData"))->isEnabled());
+    f->EnableDataMenus();
+    QMenu *datei = f->FindMenu("&Datei");
+    QVERIFY(f->FindMenuItem(datei, "Transferdaten &speichern")->isEnabled());
+    QVERIFY(f->FindMenuItem(datei, "Grafik drucken")->isEnabled());
+    QVERIFY(f->FindMenu("Bearbeiten")->menuAction()->isEnabled());
+    QVERIFY(f->FindMenu("Ansicht")->menuAction()->isEnabled());
+    for (QAction *a : f->ToolBar2()->actions())
+        if (!a->isSeparator())
+            QVERIFY2(f->ToolBar2()->widgetForAction(a)->isEnabled(), qPrintable(a->objectName()));
+}
+
+void TestMainForm::toolBarOrder()
+{
+    std::unique_ptr<TMainForm> f(makeForm(iniWithFolders(*m_dir)));
+    QStringList names;
+    for (QAction *a : f->ToolBar2()->actions())
+        names << (a->isSeparator() ? QString("|") : a->objectName());
+    QCOMPARE(names.join(' '),
+             QString("CloseApp | OpenRawData | OpenXMLData SaveXMLData Print | SortTrainsByTime "
+                     "SortTrainsByNumber | CutMarkedObjects CopyMarkedObjects PasteObjects "
+                     "MirrorObjects | EditObject MoveObjectsLeft MoveObjectsRight "
+                     "MoveObjectsLeftMultiple MoveObjectsRightMultiple DeleteObject "
+                     "EditMarkedWaggons MirrorWaggon | DeleteTrain CopyTrain MoveTrain "
+                     "MoveTrainUpMultiple MoveTrainDownMultiple AdjustTrain | RenameTrack "
+                     "DeleteTrack SortTracks | ShowTrainInformationAlways ShowStationsAlways | "
+                     "ZoomIn ZoomOut Zoom | OpenShowCase"));
+    for (QAction *a : f->ToolBar2()->actions())
+        if (!a->isSeparator())
+            QVERIFY(!a->icon().isNull());
+}
+
+void TestMainForm::noTwoEnabledActionsShareAKey()
+{
+    // Qt fires neither of two enabled actions with the same key, so every key has one owner.
+    std::unique_ptr<TMainForm> f(makeForm(iniWithFolders(*m_dir)));
+    for (bool cellText : {false, true}) {
+        f->AssignClipboardKeys(cellText);
+        QHash<QString, QString> owner;
+        QList<QAction *> all = f->actions();
+        for (QAction *a : all) {
+            if (a->shortcut().isEmpty())
+                continue;
+            const QString key = a->shortcut().toString();
+            QVERIFY2(!owner.contains(key),
+                     qPrintable(key + ": " + owner.value(key) + " and " + a->objectName()));
+            owner.insert(key, a->objectName());
+        }
+        QCOMPARE(owner.value("Ctrl+C"), cellText ? QString("CopyCellText") : QString("CopyMarkedObjects"));
+        QCOMPARE(owner.value("F12"), QString("OpenShowCase"));
+        QCOMPARE(owner.value("F1"), QString("MenuSupportShow"));
+    }
+}
+
+void TestMainForm::clipboardKeysFollowTheColumn()
+{
+    std::unique_ptr<TMainForm> f(makeForm(iniWithFolders(*m_dir)));
+    f->AssignClipboardKeys(true);
+    QCOMPARE(f->Action("PasteCellText")->shortcut(), QKeySequence("Ctrl+V"));
+    QVERIFY(f->Action("PasteObjects")->shortcut().isEmpty());
+    // The menu entry shows the key of the action it is bound to.
+    f->MenuItem("MenuPasteObjects")->Bind(f->Action("PasteCellText"));
+    QVERIFY(f->MenuItem("MenuPasteObjects")->text().endsWith("\tCtrl+V"));
+    f->AssignClipboardKeys(false);
+    QCOMPARE(f->Action("PasteObjects")->shortcut(), QKeySequence("Ctrl+V"));
+}
+
+void TestMainForm::closingQuestions_data()
+{
+    QTest::addColumn<bool>("withTrack");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<bool>("closes");
+    const QString save = "Wollen Sie die aktuellen Daten speichern";
+    const QString leave = "Wollen Sie den Haltweiser verlassen";
+    QTest::newRow("only the train store: one question, yes") << false << QList<bool>{true} << QStringList{leave} << true;
+    QTest::newRow("only the train store: no keeps open") << false << QList<bool>{false} << QStringList{leave} << false;
+    QTest::newRow("with a track: no save, leave") << true << QList<bool>{false, true} << QStringList{save, leave} << true;
+    QTest::newRow("with a track: save, then stay") << true << QList<bool>{true, false} << QStringList{save, leave} << false;
+}
+
+void TestMainForm::closingQuestions()
+{
+    QFETCH(bool, withTrack);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QStringList, questions);
+    QFETCH(bool, closes);
+    std::unique_ptr<TMainForm> f(makeForm(iniWithFolders(*m_dir)));
+    f->show();
+    if (withTrack)
+        const_cast<QList<TORTrack *> &>(TORDataToGrid::Instance().Tracks()).append(new TORTrack);
+    int saves = 0;
+    connect(f->Action("SaveXMLData"), &QAction::triggered, [&]() { ++saves; });
+    m_responder->confirmAnswers = answers;
+    QCOMPARE(f->close(), closes);
+    QCOMPARE(f->isVisible(), !closes);
+    QCOMPARE(m_responder->Texts(MessageResponder::Kind::Confirmation), questions);
+    QCOMPARE(saves, withTrack && answers.first() ? 1 : 0);
+    QCOMPARE(TORDataToGrid::Instance().TrackCount(), withTrack ? 2 : 1); // nothing else changed
+}
+
+void TestMainForm::stationDirectory()
+{
+    TestSupport::WriteFile(*m_dir, "DS100.csv", "FF;Frankfurt(Main)Hbf\r\nMH;M\xC3\xBCnchen Hbf\r\n");
+    std::unique_ptr<TMainForm> f(makeForm(iniWithFolders(*m_dir)));
+    QCOMPARE(f->StationDirectory, QStringList({"FF;Frankfurt(Main)Hbf", QString::fromUtf8("MH;München Hbf")}));
+    QFile::remove(m_dir->filePath("DS100.csv"));
+    f->LoadStationDirectory();
+    QVERIFY(f->StationDirectory.isEmpty());
+    QVERIFY(m_responder->records.isEmpty()); // a missing directory says nothing
+}
+
+void TestMainForm::pathErrorWhenAFolderIsBlank()
+{
+    std::unique_ptr<TMainForm> f(makeForm(iniWithFolders(*m_dir, false)));
+    QCOMPARE(m_responder->Texts(), QStringList({"Die initialen Pfadangaben sind fehlerhaft !"}));
+    QCOMPARE(m_responder->records.first().kind, MessageResponder::Kind::Information);
+    QVERIFY(f->StationDirectory.isEmpty());
+}
+
+void TestMainForm::missingConfigurationFile()
+{
+    std::unique_ptr<TMainForm> f(makeForm(QByteArray()));
+    QVERIFY(!TORMain::Instance().ConfigurationFound());
+    const QStringList texts = m_responder->Texts();
+    QVERIFY(texts.size() >= 1);
+    QCOMPARE(texts.first(), QString("Konfigurationsdatei \"Gleisfolge.ini\" wurde nicht gefunden!\n"
+                                    "Applikation wird beendet!"));
+    QCOMPARE(m_responder->records.first().kind, MessageResponder::Kind::Error);
+}
+
+void TestMainForm::infoAndSupportWindowsAreModal()
+{
+    std::unique_ptr<TMainForm> f(makeForm(iniWithFolders(*m_dir)));
+    QStringList titles;
+    m_responder->modalHandlers = {[&](QDialog *d) { titles << d->windowTitle(); return 1; },
+                                  [&](QDialog *d) { titles << d->windowTitle(); return 1; }};
+    f->MenuItem("MenuSupportShow")->trigger();
+    f->MenuItem("MenuInfoAbout")->trigger();
+    QCOMPARE(titles, QStringList({"Support 2.0.0.0", QString::fromUtf8("Über Haltweiser 2.0.0.0")}));
+    QVERIFY(f->FormInfo()->isModal());
+    QVERIFY(f->FormInfo()->InfoText().contains("2.0.0.0"));
+}
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"

@@ -1,0 +1,159 @@
+#include "TestSupport.h"
+#include "platform/AppPaths.h"
+#include "platform/LocaleNumbers.h"
+#include "platform/Messages.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestSupport::UseGermanLocale(); }
+    void strToFloat_data();
+    void strToFloat();
+    void strToInt_data();
+    void strToInt();
+    void floatToStrUsesLocaleSeparator();
+    void joinWindowsStylePaths();
+    void forceDirectoriesAndCopy();
+    void backupDirFollowsEnvironment();
+    void scriptedResponderRecordsAndAnswers();
+};
+
+void TestPlatform::strToFloat_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("anyOk");
+    QTest::newRow("comma") << "12,5" << true << 12.5 << true;
+    QTest::newRow("point is an error in German") << "12.5" << false << 0.0 << true;
+    QTest::newRow("blanks around") << " 3,25 " << true << 3.25 << true;
+    QTest::newRow("integer") << "7" << true << 7.0 << true;
+    QTest::newRow("negative") << "-0,5" << true << -0.5 << true;
+    QTest::newRow("letter") << "1a" << false << 0.0 << false;
+    QTest::newRow("empty") << "" << false << 0.0 << false;
+    QTest::newRow("group separator") << "1.000,5" << false << 0.0 << false;
+}
+
+void TestPlatform::strToFloat()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(double, value);
+    QFETCH(bool, anyOk);
+    double v = -99;
+    QCOMPARE(LocaleNumbers::StrToFloat(text, v), ok);
+    if (ok)
+        QCOMPARE(v, value);
+    else
+        QCOMPARE(v, -99.0); // untouched on failure
+    double w = 0;
+    QCOMPARE(LocaleNumbers::StrToFloatAnySeparator(text, w), anyOk);
+}
+
+void TestPlatform::strToInt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("value");
+    QTest::newRow("plain") << "40" << true << 40;
+    QTest::newRow("blanks") << " 20 " << true << 20;
+    QTest::newRow("negative") << "-3" << true << -3;
+    QTest::newRow("hex") << "$1F" << true << 31;
+    QTest::newRow("real") << "2,5" << false << 0;
+    QTest::newRow("empty") << "" << false << 0;
+    QTest::newRow("text") << "zwanzig" << false << 0;
+}
+
+void TestPlatform::strToInt()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(int, value);
+    int v = -99;
+    QCOMPARE(LocaleNumbers::StrToInt(text, v), ok);
+    QCOMPARE(v, ok ? value : -99);
+}
+
+void TestPlatform::floatToStrUsesLocaleSeparator()
+{
+    QCOMPARE(LocaleNumbers::FloatToStr(29.7), QString("29,7"));
+    QCOMPARE(LocaleNumbers::FloatToStr(1200), QString("1200"));
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(LocaleNumbers::FloatToStr(29.7), QString("29.7"));
+    TestSupport::UseGermanLocale();
+}
+
+void TestPlatform::joinWindowsStylePaths()
+{
+    const QString sep = QDir::separator();
+    QCOMPARE(AppPaths::Join("/opt/hw", "\\DS100.csv"), QDir::toNativeSeparators("/opt/hw/DS100.csv"));
+    QCOMPARE(AppPaths::Join("/opt/hw/", "\\Graphics\\1.bmp"),
+             QDir::toNativeSeparators("/opt/hw/Graphics/1.bmp"));
+    QCOMPARE(AppPaths::Join("", "\\DS100.csv"), QString("DS100.csv"));
+    Q_UNUSED(sep);
+}
+
+void TestPlatform::forceDirectoriesAndCopy()
+{
+    QTemporaryDir dir;
+    const QString deep = dir.filePath("a/b/c");
+    QVERIFY(AppPaths::ForceDirectories(deep));
+    QVERIFY(QDir(deep).exists());
+    QVERIFY(!AppPaths::ForceDirectories("   "));
+    const QString src = TestSupport::WriteFile(dir, "s.txt", "one");
+    const QString dst = dir.filePath("a/d.txt");
+    QVERIFY(AppPaths::CopyNoOverwrite(src, dst));
+    TestSupport::WriteFile(dir, "s.txt", "two");
+    QVERIFY(!AppPaths::CopyNoOverwrite(src, dst)); // never overwrites
+    QFile f(dst);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("one"));
+    QVERIFY(AppPaths::FileDate(dst).isValid());
+    QVERIFY(!AppPaths::FileDate(dir.filePath("none")).isValid());
+}
+
+void TestPlatform::backupDirFollowsEnvironment()
+{
+    qputenv("HALTWEISER_BACKUP_DIR", "/tmp/hw-backup-test");
+    QCOMPARE(AppPaths::BackupDir(), QString("/tmp/hw-backup-test"));
+    qunsetenv("HALTWEISER_BACKUP_DIR");
+    QVERIFY(AppPaths::BackupDir().endsWith("Temp"));
+}
+
+void TestPlatform::scriptedResponderRecordsAndAnswers()
+{
+    ScriptedResponder r;
+    r.confirmAnswers = {true};
+    r.inputAnswers = {QStringLiteral("Gleis 3")};
+    Messages::Error("E");
+    QVERIFY(Messages::Confirm("Q1"));
+    QVERIFY(!Messages::Confirm("Q2")); // the queue is empty: No
+    QString value = "default";
+    QVERIFY(Messages::InputQuery("Cap", "Prompt", value));
+    QCOMPARE(value, QString("Gleis 3"));
+    QVERIFY(!Messages::InputQuery("Cap", "Prompt", value));
+    QCOMPARE(r.Texts(MessageResponder::Kind::Confirmation), QStringList({"Q1", "Q2"}));
+    QCOMPARE(r.Texts(MessageResponder::Kind::Error), QStringList({"E"}));
+
+    QDialog dlg;
+    dlg.setWindowTitle("Form");
+    bool shown = false;
+    r.modalHandlers.append([&](QDialog *d) {
+        shown = d->isVisible();
+        return 7;
+    });
+    QCOMPARE(Messages::ExecModal(&dlg), 7);
+    QVERIFY(shown);
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(Messages::ExecModal(&dlg), int(QDialog::Rejected)); // no handler left
+}
+
+QTEST_MAIN(TestPlatform)
+#include "tst_platform.moc"
