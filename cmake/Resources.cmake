@@ -12,5 +12,64 @@ foreach(f Gleisfolge.ini DS100.csv)
   list(APPEND HW_COPIED ${HW_BIN}/${f})
 endforeach()
 
-add_custom_target(haltweiser_resources ALL DEPENDS ${HW_COPIED})
+# The generators need a Python that can import fontTools. The python3 first on the PATH may be
+# a private interpreter without Debian's python3-fonttools, so the system one is tried first.
+if(NOT HALTWEISER_PYTHON)
+  set(_hw_candidates /usr/bin/python3)
+  find_program(_hw_path_python NAMES python3 python NO_CACHE)
+  if(_hw_path_python)
+    list(APPEND _hw_candidates ${_hw_path_python})
+  endif()
+  foreach(py IN LISTS _hw_candidates)
+    if(EXISTS ${py})
+      execute_process(COMMAND ${py} -c "import fontTools"
+                      RESULT_VARIABLE _hw_rc OUTPUT_QUIET ERROR_QUIET)
+      if(_hw_rc EQUAL 0)
+        set(HALTWEISER_PYTHON ${py} CACHE FILEPATH "Python interpreter with fontTools for the resource generators")
+        break()
+      endif()
+    endif()
+  endforeach()
+endif()
+if(NOT HALTWEISER_PYTHON)
+  message(FATAL_ERROR "No Python interpreter that can 'import fontTools' was found (tried /usr/bin/python3 "
+                      "and python3 on the PATH). Install python3-fonttools, or set HALTWEISER_PYTHON.")
+endif()
+message(STATUS "Resource generators use ${HALTWEISER_PYTHON}")
+
+# The pictograms are taken from the free font Symbola (fonts-symbola).
+if(NOT HALTWEISER_SYMBOLA)
+  file(GLOB_RECURSE _hw_symbola /usr/share/fonts/Symbola*.ttf /usr/local/share/fonts/Symbola*.ttf)
+  list(SORT _hw_symbola)
+  if(_hw_symbola)
+    list(GET _hw_symbola 0 _hw_symbola_first)
+    set(HALTWEISER_SYMBOLA ${_hw_symbola_first} CACHE FILEPATH "Symbola font file for the pictogram font")
+  endif()
+endif()
+if(NOT HALTWEISER_SYMBOLA OR NOT EXISTS "${HALTWEISER_SYMBOLA}")
+  message(FATAL_ERROR "The font Symbola was not found (HALTWEISER_SYMBOLA='${HALTWEISER_SYMBOLA}', searched "
+                      "/usr/share/fonts). Install fonts-symbola, or set HALTWEISER_SYMBOLA to the file Symbola.ttf.")
+endif()
+
+set(HW_FONT_TOOL ${CMAKE_SOURCE_DIR}/tools/make_ferno_font.py)
+set(HW_FONT ${HW_BIN}/fonts/Ferno.ttf)
+add_custom_command(OUTPUT ${HW_FONT}
+  COMMAND ${HALTWEISER_PYTHON} ${HW_FONT_TOOL} ${HW_FONT} --symbola ${HALTWEISER_SYMBOLA}
+  DEPENDS ${HW_FONT_TOOL} ${HALTWEISER_SYMBOLA}
+  COMMENT "Generating the pictogram font Ferno"
+  VERBATIM)
+
+set(HW_GRAPHICS_TOOL ${CMAKE_SOURCE_DIR}/tools/make_graphics.py)
+set(HW_GRAPHICS)
+foreach(f Yellow_Green Green_Yellow Red_Yellow Yellow_Red Grey_Green Green_Grey Red_Green Green_Red
+          Yellow_Green_Regio)
+  list(APPEND HW_GRAPHICS ${HW_BIN}/Graphics/${f}_100x50px.bmp)
+endforeach()
+add_custom_command(OUTPUT ${HW_GRAPHICS}
+  COMMAND ${HALTWEISER_PYTHON} ${HW_GRAPHICS_TOOL} ${HW_BIN}/Graphics
+  DEPENDS ${HW_GRAPHICS_TOOL}
+  COMMENT "Generating the wagon pictures"
+  VERBATIM)
+
+add_custom_target(haltweiser_resources ALL DEPENDS ${HW_COPIED} ${HW_FONT} ${HW_GRAPHICS})
 add_dependencies(haltweiser haltweiser_resources)
