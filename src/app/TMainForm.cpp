@@ -145,6 +145,28 @@ QIcon glyphIcon(const QString &glyph, const QColor &colour, bool pictogramFont =
     return QIcon(pm);
 }
 
+// The program icon: sector letters over a short train, as on the desktop entry's icon.
+QIcon programIcon()
+{
+    QPixmap pm(64, 64);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(10, 30, 110));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(2, 2, 60, 60), 6, 6);
+    p.setPen(Qt::white);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(12);
+    p.setFont(f);
+    p.drawText(QRect(2, 6, 60, 16), Qt::AlignCenter, QStringLiteral("A  B  C"));
+    p.fillRect(QRect(6, 28, 16, 12), QColor(242, 197, 0));
+    p.fillRect(QRect(24, 28, 16, 12), Qt::white);
+    p.fillRect(QRect(42, 28, 16, 12), Qt::white);
+    p.fillRect(QRect(6, 46, 52, 4), QColor(236, 0, 22));
+    return QIcon(pm);
+}
+
 QIcon iconFor(const QString &name)
 {
     QStyle *st = QApplication::style();
@@ -201,7 +223,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Haltweiser"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    setWindowIcon(QIcon(AppPaths::BesideExecutable(QStringLiteral("haltweiser.svg"))));
+    setWindowIcon(programIcon());
 
     OpenDialog1 = {QString(), QStringLiteral("*.csv"), QStringLiteral("CSV files (*.csv *.CSV)"),
                    QStringLiteral("csv")};
