@@ -13,11 +13,13 @@ class IniFile;
 class QListWidget;
 class TORTrack;
 class TORTrain;
+struct TORDiffWaggonWidth;
 
 // The process-wide application object: configuration file, train-type catalogue, pictogram
 // priorities, the last raw import's lines and the two clipboards. Created on first request.
 class TORMain {
 public:
+    using TORDiffWaggonWidth = ::TORDiffWaggonWidth;
     static TORMain &Instance();
     // Tests only: drops the instance so that the next Instance() builds a fresh one.
     static void ResetForTests();

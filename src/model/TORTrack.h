@@ -1,4 +1,5 @@
 #pragma once
+#include <QFont>
 #include <QString>
 #include <vector>
 
@@ -33,7 +34,17 @@ public:
     std::vector<TORTrain *> Trains; // owned
     TORTrain *CurrentTrain = nullptr;
 
+    // Sets the header texts and the track number; BannerFile empty, Reference the default.
     bool SetRows(const QString &row1, const QString &row2, const QString &no);
-    // Widest note and destination lines in the poster's fonts at 96 dpi.
-    void MeasureTexts();
+    // Widest note and destination lines in the poster's fonts at 96 dpi (MaxAnnoWidth,
+    // MaxDestWidth). False after the error message when the fonts cannot be measured.
+    bool MeasureTexts();
+
+    // The poster's fonts at 96 dpi: notes at 12 or 14 pt, the destination (bold) and the via
+    // stations, all in "Ferno Sans Cond".
+    static QFont NoteFont(int points);
+    static QFont DestinationFont();
+    static QFont ViaFont();
+    // 12 when the name (if any) and the note lines together are more than four lines, else 14.
+    static int NotePointSize(const TORTrain &train);
 };

@@ -10,6 +10,16 @@ class TORWaggon;
 class TORTrain {
 public:
     TORTrain();
+    // Transfer file reader: every stored header value, in the file's order, and the ready
+    // object list (ownership passes to the train). A negative TrainBeginIndex (element missing)
+    // becomes 7.
+    TORTrain(const QString &time, const QString &type, const QString &no, const QString &name,
+             const QString &anno, const QString &annoRawData, const QString &dest,
+             const QStringList &destVia, int gridRow, int trainBeginIndex, const QString &lh,
+             bool secondDestination, bool thirdFourthDestination, int trainTypeIndex,
+             const QString &type2, const QString &no2, const QString &type3, const QString &no3,
+             const QString &type4, const QString &no4, int trainAlignment,
+             std::vector<TORWaggon *> waggons);
     ~TORTrain();
     TORTrain(const TORTrain &) = delete;
     TORTrain &operator=(const TORTrain &) = delete;
@@ -58,13 +68,24 @@ public:
     void AppendWaggon(TORWaggon *waggon);   // takes ownership
     void ClearWaggons();                     // frees owned objects
 
+    // Orderings for sorting (negative, 0, positive).
+    // Time texts, case-insensitive; "99.99" (no time) goes last.
     static int CompareTime(const TORTrain *a, const TORTrain *b);
+    // Trimmed numbers as integers; equal when either is blank or contains "/". A number that is
+    // not an integer comes after every integer; two such numbers compare by text.
     static int CompareNumber(const TORTrain *a, const TORTrain *b);
 
+    // Drops blank note lines, keeps at most four when the train has a name, trims each line
+    // and ends every line with a line break (LF).
     void TidyAnno();
     bool SharesWaggons() const { return !m_ownsWaggons; }
 
+    // Lines of a note or destination text (LF, CR LF or CR); a final line break opens no line.
+    static QStringList SplitLines(const QString &text);
+
 private:
+    void CopyHeaderTo(TORTrain &target) const;
+
     std::vector<TORWaggon *> m_ownWaggons;
     std::vector<TORWaggon *> *m_waggons;
     bool m_ownsWaggons = true;
