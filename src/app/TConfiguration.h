@@ -2,17 +2,18 @@
 #include <QColor>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 class IniFile;
 
 // Every value ReadConfiguration copies out of Gleisfolge.ini. The process holds one
 // (Configuration()); the main window reads into it at start-up and on "Ini-Datei neu laden".
 struct TConfiguration {
-    // PREFERENCE
+    // PREFERENCE (folders, expanded by ExpandConfiguredFolder)
     QString Rawdatapath, Importpath, Exportpath, DSpath, Picturepath;
     // "MAXTRAINS   "
     int MaxTrainsPerPrint = 0;
-    // EPS paths
+    // EPS paths (the four path values are expanded like the folders; the printer name is not)
     QString PostScriptPath, GhostScriptPath, PostScriptPrinterName, OutputPath, PDFPath;
     // REPORTSETTINGS
     int DYN_LABEL_COUNT = 0;
@@ -38,10 +39,33 @@ struct TConfiguration {
     {
         return Colors.value(ColorKey(key, valueNo), QColor(128, 128, 128));
     }
+
+    // The key whose value did not convert in the last reading; empty when none did.
+    QString FailedKey;
+
+    // Key names of the geometry reals in the order they are read (item by item, without the
+    // EPS reals and the corrections, which follow later in the reading).
+    static QStringList GeometryKeys();
+    // The 144 pictogram slot keys in reading order: length (SHORT, SHORT18, LONG), then area
+    // (ICON_, ICON_REGIO_BOTTOM_, ICON_REGIO_TOP_), slot 1..4, SHAPE before LABEL, TOP before LEFT.
+    static QStringList PictogramSlotKeys();
+    // Colour keys of CMYK_RGB_COLORS read with value number 0, and those read as 1 and 2.
+    static QStringList SingleColorKeys();
+    static QStringList MixedColorKeys();
+    // Pictogram letters whose priorities are read, in reading order.
+    static QString PictogramPriorityLetters();
 };
 
 TConfiguration &Configuration();
 
+// Turns a configured folder into a usable path. Gleisfolge.ini is shipped with portable values:
+// "~" or a leading "~/" stands for the user's home folder (QDir::homePath()), and a value of
+// exactly "." for the folder of the executable (AppPaths::ApplicationDir()). Anything else,
+// including a blank value, is returned unchanged.
+QString ExpandConfiguredFolder(const QString &value);
+
 // Reads the whole configuration from TORMain's file into cfg. True when the five folders of
-// PREFERENCE are all non-blank after trimming and nothing failed.
+// PREFERENCE are all non-blank after trimming and nothing failed. A value that does not convert
+// stops the reading there: what was read before stays, everything later keeps its old contents.
+// Also fills TORMain's pictogram priorities and appends the train-type catalogue to its list.
 bool ReadConfiguration(TConfiguration &cfg);
