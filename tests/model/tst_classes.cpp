@@ -32,6 +32,7 @@ private slots:
 
     void sortPictograms_data();
     void sortPictograms();
+    void sortWithApplicationPriorities();
 
     void widthVariants();
     void widthVariantsNeedTheConfiguration();
@@ -241,6 +242,25 @@ void TestClasses::sortPictograms()
     QCOMPARE(SortPictogramLetters(symbols, priority, keepMarker), expected);
 }
 
+void TestClasses::sortWithApplicationPriorities()
+{
+    TORMain &app = TORMain::Instance();
+    const auto saved = app.PictoPrios;
+    app.PictoPrios.clear();
+    for (const auto &[letter, prio] : {std::pair<char, qint16>{'U', 9}, {'p', 5}, {'A', 2},
+                                       {'l', 3}, {'m', 3}, {'x', 1}}) {
+        PictoPrio p;
+        p.Letter = letter;
+        p.Priority = prio;
+        app.PictoPrios.push_back(p);
+    }
+    auto priority = [](QChar c) { return TORMain::Instance().PriorityOfLetter(c); };
+    QCOMPARE(SortPictogramLetters(QStringLiteral("pxlmA"), priority), QStringLiteral("xAlmp"));
+    QCOMPARE(SortPictogramLetters(QStringLiteral("pxlmA U"), priority), QStringLiteral("xAlmp U"));
+    QCOMPARE(SortPictogramLetters(QStringLiteral("pxlA"), priority), QStringLiteral("pxlA"));
+    app.PictoPrios = saved;
+}
+
 namespace {
 TConfiguration sampleConfiguration()
 {
@@ -286,6 +306,14 @@ void TestClasses::widthVariants()
         QCOMPARE(items[1].Variant.Width, 180.0);
         QCOMPARE(items[1].Variant.XmlIndex, 1);
     }
+    // Without a configuration argument the program's configuration is used.
+    Configuration() = cfg;
+    Configuration().SIZE_Wagon_Short_WIDTH_Text = QStringLiteral("kurz");
+    QVERIFY(WaggonWidthVariants(shortWaggon, items));
+    QCOMPARE(items[0].Text, QStringLiteral("kurz"));
+    Configuration() = TConfiguration();
+    TORWaggon longWaggon;
+    QVERIFY(WaggonWidthVariants(longWaggon, cfg, items));
     // The record is also known by its name inside the application object.
     TORMain::TORDiffWaggonWidth v = items[1].Variant;
     QCOMPARE(v.XmlIndex, 1);
