@@ -364,6 +364,30 @@ private slots:
         QCOMPARE(cfg.Real(QStringLiteral("WACONICON_COLOR_LABEL_TOP_POINT_C2")), 3.0);
     }
 
+    void shippedFileReadsCompletely()
+    {
+        QFile shipped(QStringLiteral(HALTWEISER_SOURCE_DIR "/resources/Gleisfolge.ini"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        const QByteArray oldHome = qgetenv("HOME");
+        const QString home = path(QStringLiteral("home"));
+        qputenv("HOME", home.toLocal8Bit());
+        ScriptedResponder messages;
+        TestSupport::WriteFile(*m_dir, QStringLiteral("Gleisfolge.ini"), shipped.readAll());
+        TestSupport::UseAppDir(m_dir->path());
+        TestSupport::UseGermanLocale();
+        TConfiguration cfg;
+        const bool ok = ReadConfiguration(cfg);
+        qputenv("HOME", oldHome);
+        QVERIFY2(ok, qPrintable(cfg.FailedKey));
+        QCOMPARE(messages.Texts(), QStringList());
+        QCOMPARE(cfg.DSpath, m_dir->path());
+        QVERIFY(QFileInfo(home + QStringLiteral("/Haltweiser/Import")).isDir());
+        QVERIFY(QFileInfo(home + QStringLiteral("/Haltweiser/Export")).isDir());
+        QVERIFY(cfg.Real(QStringLiteral("SIZE_Wagon_Long_WIDTH")) > 0);
+        QVERIFY(!TORMain::Instance().TrainTypes.empty());
+        QVERIFY(cfg.ColorType == QLatin1String("CMYK") || cfg.ColorType == QLatin1String("RGB"));
+    }
+
     void colorsOfTheTable()
     {
         ScriptedResponder messages;
