@@ -5,6 +5,7 @@
 #include "platform/Messages.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <exception>
 
 int main(int argc, char **argv)
@@ -16,6 +17,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Haltweiser"));
     QApplication::setApplicationDisplayName(QStringLiteral("Haltweiser"));
+    // Numbers follow the user's locale. A machine with no locale configured ("C") gets the
+    // German one: the program and its shipped configuration are German.
+    if (QLocale::system().name() == QLatin1String("C"))
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 
     if (headless)
         return CommandLine::Run(app.arguments().mid(1));
