@@ -16,7 +16,6 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Haltweiser"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Haltweiser"));
     // Numbers follow the user's locale. A machine with no locale configured ("C") gets the
     // German one: the program and its shipped configuration are German.
     if (QLocale::system().name() == QLatin1String("C"))
