@@ -1,29 +1,13 @@
 #include "app/TForm_Support.h"
 #include "app/TORMain.h"
+#include "app/TextWindow.h"
 
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 TForm_Support::TForm_Support(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Form_Support"));
-    setWindowTitle(QStringLiteral("Support ") + TORMain::Instance().Version);
-    setModal(true);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
-    auto *layout = new QVBoxLayout(this);
-    auto *text = new QLabel(SupportText(), this);
-    text->setObjectName(QStringLiteral("lbSupport"));
-    text->setWordWrap(true);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(text);
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("btOk"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    layout->addWidget(buttons);
-    setFixedWidth(420);
+    BuildTextWindow(this, QStringLiteral("Form_Support"),
+                    QStringLiteral("Support ") + TORMain::Instance().Version, SupportText(),
+                    QStringLiteral("lbSupport"));
 }
 
 QString TForm_Support::SupportText() const
