@@ -13,6 +13,8 @@ class IniFile;
 class QListWidget;
 class TORTrack;
 class TORTrain;
+class HtmlGrid;
+class QTabWidget;
 struct TORDiffWaggonWidth;
 
 // The process-wide application object: configuration file, train-type catalogue, pictogram
@@ -74,6 +76,37 @@ public:
     QString SymbolText(const QString &letter) const;
     QString SymbolLetter(const QString &text) const;
     bool FillSymbolList(QListWidget *list) const;
+
+    // ---- raw data import ----
+    // Reads and parses the file into a new track "ohne Gleisnummer" without touching the open
+    // document, so that a failed import loses nothing. False when the file is missing (silently)
+    // or cannot be read (with its warning). RawLines and the two headers keep the file.
+    bool ImportRawData(const QString &fileName, std::unique_ptr<TORTrack> &importTrack);
+    // Reads a text file with a byte-order mark as Unicode, else UTF-8 when valid, else
+    // Windows-1252, split at CR LF, LF or CR. False when it cannot be read.
+    static bool LoadTextLines(const QString &fileName, QStringList &lines);
+    std::unique_ptr<TORTrack> ParseRawLines(const QStringList &lines);
+    // The element list of the record that starts at firstLine; false when the file ends first.
+    static bool ReadRecord(int firstLine, const QStringList &lines, QStringList &elements);
+    int BuildTrain(TORTrack *track, const QStringList &elements);
+    void BuildObjects(TORTrain *train, const QStringList &elements);
+    static QStringList SplitAtSemicolons(const QString &text);
+    static int CountSemicolons(const QString &text);
+
+    // ---- station directory ----
+    // The station name of the first directory line ("code;name") whose code or name equals the
+    // text ignoring case, or "0" when none does. The one-argument form uses the main window's
+    // directory.
+    static QString LookupStation(const QStringList &directory, const QString &text);
+    QString LookupStation(const QString &text) const;
+
+    // ---- page and track helpers ----
+    TORTrack *FindTrackByName(const QString &name) const; // in the presenter's track list
+    TORTrack *ActiveTrack(QTabWidget *pageControl) const; // track of the active page or null
+    HtmlGrid *CurrentGrid(QTabWidget *pageControl) const;
+    bool ClearAllPages(QTabWidget *pageControl);
+    void WriteTrainRowHeader(int row, HtmlGrid *grid, TORTrain *train);
+    void RedrawTrainRow(HtmlGrid *grid, TORTrain *train, int row);
 
 private:
     TORMain();

@@ -1,5 +1,6 @@
 #include "grid/TORDataToGrid.h"
 #include "model/TORTrack.h"
+#include "platform/Messages.h"
 #include "showcase/TORShowCase.h"
 
 namespace {
@@ -19,22 +20,33 @@ TORDataToGrid &TORDataToGrid::Instance()
 
 void TORDataToGrid::ResetForTests() { slot().reset(); }
 
-TORDataToGrid::TORDataToGrid()
+TORDataToGrid::TORDataToGrid() : m_trainStore(std::make_unique<TORTrack>())
 {
-    auto *store = new TORTrack();
-    store->SetRows(QString(), QString::fromLatin1(TrainStoreRow2), QString::fromLatin1(TrainStoreName));
-    m_tracks.append(store);
+    m_trainStore->SetRows(QString(), QString::fromLatin1(TrainStoreRow2),
+                          QString::fromLatin1(TrainStoreName));
+    CreateTrackList();
 }
 
-TORDataToGrid::~TORDataToGrid() { qDeleteAll(m_tracks); }
+TORDataToGrid::~TORDataToGrid() { ClearTrackList(); }
 
-TORTrack *TORDataToGrid::TrainStore() const
+void TORDataToGrid::SetTrackList(QList<TORTrack *> *list)
 {
-    for (TORTrack *t : m_tracks)
-        if (t->No == QLatin1String(TrainStoreName))
-            return t;
-    return nullptr;
+    ClearTrackList();
+    m_trackList.reset(list ? list : new QList<TORTrack *>());
+    if (!m_trackList->contains(m_trainStore.get()))
+        m_trackList->append(m_trainStore.get());
 }
+
+void TORDataToGrid::ClearTrackList()
+{
+    if (!m_trackList)
+        return;
+    m_trackList->removeAll(m_trainStore.get());
+    qDeleteAll(*m_trackList);
+    m_trackList.reset();
+}
+
+void TORDataToGrid::CreateTrackList() { SetTrackList(new QList<TORTrack *>()); }
 
 void TORDataToGrid::SetShowCase(std::unique_ptr<TORShowCase> showCase)
 {

@@ -277,7 +277,7 @@ void TestMainForm::closingQuestions()
     std::unique_ptr<TMainForm> f(makeForm(iniWithFolders(*m_dir)));
     f->show();
     if (withTrack)
-        const_cast<QList<TORTrack *> &>(TORDataToGrid::Instance().Tracks()).append(new TORTrack);
+        TORDataToGrid::Instance().TrackList()->append(new TORTrack);
     int saves = 0;
     connect(f->Action("SaveXMLData"), &QAction::triggered, [&]() { ++saves; });
     m_responder->confirmAnswers = answers;

@@ -1,0 +1,129 @@
+#pragma once
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QTableView>
+#include <functional>
+
+class HtmlGridModel;
+class QMouseEvent;
+class QKeyEvent;
+
+// A string grid whose cell texts are small HTML fragments, in the manner of the classic string
+// grid components the program's pages are written for. Coordinates are always (column, row),
+// counted from 0, as in Cells[col][row].
+//
+// Cell texts are stored exactly as the program writes them; for drawing, the delegate translates
+// what Qt's rich text does not know (font size="8pt", CR LF line breaks). Rendered documents are
+// cached per text and width so that large pages scroll smoothly.
+class HtmlGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit HtmlGrid(QWidget *parent = nullptr);
+    ~HtmlGrid() override;
+
+    // ---- size ----
+    int RowCount() const;
+    void SetRowCount(int rows);          // removing rows drops their cells, merges and objects
+    int ColCount() const;
+    void SetColCount(int cols);
+    void AddRow();                       // one more row at the end
+    void RemoveRows(int firstRow, int count);
+    void SetFixedRows(int rows);         // frozen rows that stay in view (0: none)
+    void SetFixedCols(int cols);         // frozen columns that stay in view (0: none)
+    int FixedRows() const;
+    int FixedCols() const;
+
+    // ---- content ----
+    QString Cell(int col, int row) const;
+    void SetCell(int col, int row, const QString &text);
+    void ClearRow(int row);              // texts, colours, pictures and merges of the row
+    void ClearCell(int col, int row);
+    // The row object (the program keeps the row's train here, as the cell object of column 0).
+    void *CellObject(int col, int row) const;
+    void SetCellObject(int col, int row, void *object);
+
+    // ---- look ----
+    void SetCellColor(int col, int row, const QColor &background); // invalid colour: default
+    QColor CellColor(int col, int row) const;
+    void SetCellBrushStyle(int col, int row, Qt::BrushStyle style); // e.g. Qt::VerPattern hatch
+    Qt::BrushStyle CellBrushStyle(int col, int row) const;
+    void SetCellFontColor(int col, int row, const QColor &color);
+    QColor CellFontColor(int col, int row) const;
+    void SetCellFontSize(int col, int row, int pointSize);          // 0: default
+    void SetCellBold(int col, int row, bool bold);
+    void SetCellAlignment(int col, int row, Qt::Alignment alignment);
+    // One picture per cell, drawn centred and stretched to the cell (less the padding), with its
+    // background colour transparent when asked. Not owned: the presenter keeps its pictures.
+    void SetCellPicture(int col, int row, const QImage *picture, bool transparent, int padding);
+    const QImage *CellPicture(int col, int row) const;
+    void RemoveCellPicture(int col, int row);
+
+    // ---- geometry ----
+    void SetColWidth(int col, int width);
+    int ColWidth(int col) const;
+    void SetRowHeight(int row, int height);
+    int RowHeightAt(int row) const;
+    void SetDefaultColWidth(int width);
+    void SetDefaultRowHeight(int height);
+
+    // ---- merged cells ----
+    // Merges a block starting at (col, row); a later request that overlaps an earlier block
+    // replaces the overlapped blocks.
+    void MergeCells(int col, int row, int cols, int rows);
+    void SplitCell(int col, int row);
+    bool IsMergedCell(int col, int row) const;     // part of a block larger than one cell
+    QRect MergedRect(int col, int row) const;      // x = col, y = row of the block; 1x1 if none
+    // Maps a point in viewport coordinates to a cell; false outside any cell.
+    bool MouseToCell(const QPoint &viewportPos, int &col, int &row) const;
+
+    // ---- selection ----
+    // The selected range (left = first column, top = first row). Single-cell after a click.
+    QRect Selection() const;
+    void SetSelection(const QRect &range);
+    void SelectCell(int col, int row);
+    // Disjoint selection with Ctrl+click.
+    void SetDisjointSelection(bool allowed);
+
+    // ---- editing ----
+    // Asked before an in-place edit starts; no callback = nothing editable.
+    std::function<bool(int col, int row)> CanEditCell;
+    // Asked before a row is deleted through the grid (Ctrl+Del on a row); no callback = never.
+    std::function<bool(int row)> CanDeleteRow;
+
+    // ---- hints ----
+    void SetHintsForLargeText(bool on); // tool tip with the whole text when it does not fit
+    bool TextFits(int col, int row) const;
+
+    // ---- export ----
+    QString ToHtmlTable() const;  // the grid as an HTML table (cell texts as they are)
+    bool SaveToHtml(const QString &fileName) const;
+
+    // Plain text of a cell fragment (tags removed, &nbsp; as blank, CR LF as line break).
+    static QString PlainText(const QString &fragment);
+    // The fragment as Qt's rich text understands it (size="8pt" -> style="font-size:8pt", ...).
+    static QString ToQtRichText(const QString &fragment);
+
+signals:
+    void CellSelected(int col, int row);                 // the current cell changed
+    void CellDblClicked(int col, int row);
+    void CellEdited(int col, int row);                   // an in-place edit ended
+    void GridMouseDown(QMouseEvent *event, int col, int row); // col/row -1 outside cells
+    void GridMouseUp(QMouseEvent *event, int col, int row);
+    void GridMouseMove(QMouseEvent *event, int col, int row);
+    void GridKeyDown(QKeyEvent *event);
+    void GridKeyUp(QKeyEvent *event);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    HtmlGridModel *m_model;
+    struct Private;
+    Private *d;
+};
