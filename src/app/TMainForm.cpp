@@ -316,6 +316,8 @@ void TMainForm::createActions()
     connect(Action(QStringLiteral("CloseApp")), &QAction::triggered, this, &QWidget::close);
     connect(Action(QStringLiteral("EditTrainTypes")), &QAction::triggered, this,
             &TMainForm::EditTrainTypesExecute);
+    connect(Action(QStringLiteral("OpenRawData")), &QAction::triggered, this,
+            &TMainForm::OpenRawDataExecute);
 }
 
 void TMainForm::AssignClipboardKeys(bool cellText)
@@ -389,7 +391,7 @@ void TMainForm::createMenus()
                 it->setVisible(false);
             } else if (entry == QLatin1String("+Alignment")) {
                 QMenu *sub = menu->addMenu(QStringLiteral("Zugausrichtung für Druck"));
-                sub->setObjectName(prefix + QStringLiteral("Alignment"));
+                sub->setObjectName(prefix + QStringLiteral("MarkEnd"));
                 addItem(sub, prefix, QStringLiteral("MarkLeftEnd"));
                 addItem(sub, prefix, QStringLiteral("MarkRightEnd"));
             } else {
@@ -485,6 +487,10 @@ void TMainForm::createPageControl()
                 m_pmPageControl->popup(m_pageControl->tabBar()->mapToGlobal(pos));
             });
     setCentralWidget(m_pageControl);
+    m_pageControl->tabBar()->setMouseTracking(true);
+    m_pageControl->tabBar()->installEventFilter(this);
+    connect(m_pageControl, &QTabWidget::currentChanged, this, &TMainForm::PageControlChange);
+    connect(m_pmPageControl, &QMenu::aboutToShow, this, &TMainForm::pmPageControlPopup);
 }
 
 void TMainForm::createStatusBar()
@@ -495,12 +501,16 @@ void TMainForm::createStatusBar()
     for (int i = 0; i < 6; ++i) {
         auto *l = new QLabel(sb);
         l->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        l->setFixedWidth(widths[i]);
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
         if (i == 4)
             l->setAlignment(Qt::AlignCenter);
-        sb->addWidget(l);
+        // The last panel is otherwise unused and carries the status bar's simple text.
+        if (i == 5)
+            l->setMinimumWidth(widths[i]);
+        else
+            l->setFixedWidth(widths[i]);
+        sb->addWidget(l, i == 5 ? 1 : 0);
         m_panels.append(l);
     }
 }

@@ -15,6 +15,11 @@ class TMenuItem;
 class TFormInfo;
 class TForm_Support;
 class TFormEditTrainTypes;
+class HtmlGrid;
+class QMenu;
+class QPlainTextEdit;
+class QMouseEvent;
+class QKeyEvent;
 
 // The main window: the frame with actions, menus, tool bar, page control and status bar.
 class TMainForm : public QMainWindow {
@@ -67,6 +72,51 @@ public:
     // Asks the closing questions; true when the window may close.
     bool FormClose();
 
+    // ---- loading ----
+    // Rohdaten importieren: asks for the file and imports it.
+    void OpenRawDataExecute();
+    // Imports a raw data file without dialogs; the open document is replaced only on success.
+    bool ImportRawFile(const QString &fileName);
+
+    // ---- grid selection state ----
+    int SelLeft = 0, SelRight = 0, SelTop = 0, SelBottom = 0;
+    int AnchorCol = 0, AnchorRow = 0, CursorCol = 0, CursorRow = 0;
+    int CurrentCol = 0, CurrentRow = 0;
+    int HoverTabIndex = -1;
+    bool SelectionChanged = false;
+    bool RefreshPending = false;
+
+    // ---- grid and page handlers ----
+    // Connects the handlers to every grid of the page control that is not connected yet.
+    void WireGrids();
+    bool GridCanEditCell(int col, int row) const;
+    void GridCellsChanged(int col, int row);
+    void DblClickCell(int col, int row);
+    void ClickCell(int col, int row);
+    void SelectCell(HtmlGrid *grid, int col, int row);
+    void FormMouseMove(HtmlGrid *grid, int col, int row);
+    void OnMouseDown(HtmlGrid *grid, QMouseEvent *event, int col, int row);
+    void OnMouseUp(HtmlGrid *grid, QMouseEvent *event, int col, int row);
+    bool GridKeyDown(HtmlGrid *grid, QKeyEvent *event); // true when the key was handled
+    void GridKeyUp(HtmlGrid *grid, QKeyEvent *event);
+    void ChangeGridSelection(HtmlGrid *grid, int direction, bool extend); // Qt::Key_Left ...
+    bool GridCanDeleteRow(int row) const { return row != 2; }
+    bool PageControlChanging(int newIndex);
+    void PageControlChange(int index);
+    void pmPageControlPopup();
+
+    // ---- status bar ----
+    void SetStatusBarTexts(HtmlGrid *grid, const QString &fileName);
+    void SetSimpleText(const QString &text);
+    QString SimpleText() const;
+
+    // Asks for a validity period of the order when it has none; true when one is defined.
+    bool CheckShowcaseValidityPeriod(int pageIndex, bool &ok, bool checkPage, bool forSave);
+
+    // ---- text measuring ----
+    int TextWidthInFont(const QFont &font, const QString &text) const;
+    int MaxLineWidth(const QPlainTextEdit *memo) const;
+
 signals:
     void trainTypesEdited();
 
@@ -84,6 +134,12 @@ private:
     TMenuItem *addPlainItem(QMenu *menu, const QString &name, const QString &caption,
                             const QString &shortcutText);
     void EditTrainTypesExecute();
+    void setItemsEnabled(const QStringList &names, bool enabled);
+    void bindClipboardItems(bool cellText);
+    void selectRange(HtmlGrid *grid);
+    void updateCoordinatePanel(HtmlGrid *grid, int col, int row);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool m_changingApproved = false;
 
     QHash<QString, QAction *> m_actions;
     QList<QAction *> m_actionList;

@@ -2,9 +2,13 @@
 #include "app/TConfiguration.h"
 #include "app/TMainForm.h"
 #include "app/TORMain.h"
+#include "grid/TORDataToGrid.h"
+#include "model/TORTrack.h"
+#include "model/TORTrain.h"
 #include "platform/Fonts.h"
 #include "platform/Messages.h"
 
+#include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
 #include <memory>
@@ -29,6 +33,7 @@ struct Options {
     bool version = false;
     bool selfCheck = false;
     bool answerYes = false;
+    QString importFile;
 };
 
 // Returns false with a message for an unknown or incomplete option.
@@ -44,6 +49,13 @@ bool parse(const QStringList &args, Options &o, QString &error)
             o.selfCheck = true;
         else if (a == QLatin1String("--yes"))
             o.answerYes = true;
+        else if (a == QLatin1String("--import")) {
+            if (i + 1 >= args.size()) {
+                error = QStringLiteral("--import erwartet eine Rohdatendatei");
+                return false;
+            }
+            o.importFile = args[++i];
+        }
         else {
             error = QStringLiteral("Unbekannte Option: %1 (siehe --help)").arg(a);
             return false;
@@ -66,6 +78,7 @@ QString HelpText()
         "  --help          diese Übersicht\n"
         "  --version       Programmversion ausgeben\n"
         "  --selfcheck     Programm starten, Konfiguration lesen und das Geladene ausgeben\n"
+        "  --import DATEI  Rohdaten importieren; je Gleis eine Zeile: Name, Züge, Objekte\n"
         "  --yes           Fragen mit Ja beantworten\n");
 }
 
@@ -110,6 +123,21 @@ int Run(const QStringList &arguments)
         out(QStringLiteral("Höchstzahl Züge je Druck: %1\n").arg(c.MaxTrainsPerPrint));
         out(QStringLiteral("Piktogrammschrift: %1\n")
                 .arg(Fonts::RegisterFonts() ? QStringLiteral("geladen") : QStringLiteral("fehlt")));
+    }
+    if (!o.importFile.isEmpty()) {
+        if (!QFileInfo(o.importFile).isFile()) {
+            err(QStringLiteral("Rohdatendatei nicht gefunden: %1").arg(o.importFile));
+            return 1;
+        }
+        if (!form->ImportRawFile(o.importFile))
+            return 1;
+        if (const QList<TORTrack *> *tracks = TORDataToGrid::Instance().TrackList())
+            for (const TORTrack *t : *tracks) {
+                int objects = 0;
+                for (const TORTrain *train : t->Trains)
+                    objects += int(train->Waggons().size());
+                out(QStringLiteral("%1\t%2\t%3\n").arg(t->No).arg(t->Trains.size()).arg(objects));
+            }
     }
     return console.ErrorCount() > 0 ? 1 : 0;
 }

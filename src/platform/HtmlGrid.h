@@ -91,6 +91,10 @@ public:
     // Asked before a row is deleted through the grid (Ctrl+Del on a row); no callback = never.
     std::function<bool(int row)> CanDeleteRow;
 
+    // Asked first on every key press; returns true when it consumed the key (the grid then does
+    // nothing more with it). The program moves its own selection with the arrow keys this way.
+    std::function<bool(QKeyEvent *event)> KeyDownHandler;
+
     // ---- hints ----
     void SetHintsForLargeText(bool on); // tool tip with the whole text when it does not fit
     bool TextFits(int col, int row) const;
