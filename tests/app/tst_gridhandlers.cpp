@@ -1,0 +1,323 @@
+#include "TestSupport.h"
+#include "app/TConfiguration.h"
+#include "app/TMainForm.h"
+#include "app/TMenuItem.h"
+#include "app/TORMain.h"
+#include "grid/TORDataToGrid.h"
+#include "model/TORTrack.h"
+#include "model/TORTrain.h"
+#include "model/TORWaggon.h"
+#include "platform/HtmlGrid.h"
+#include "platform/Messages.h"
+#include "showcase/TORShowCase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+void copyDir(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo &fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (fi.isDir())
+            copyDir(fi.filePath(), to + "/" + fi.fileName());
+        else
+            QFile::copy(fi.filePath(), to + "/" + fi.fileName());
+    }
+}
+
+TORWaggon *object(const QString &type, bool waggon)
+{
+    auto *w = new TORWaggon;
+    w->Type = type;
+    w->IsWaggon = waggon;
+    return w;
+}
+
+TORTrain *train(const QString &time, const QString &no, const QStringList &objects)
+{
+    auto *t = new TORTrain;
+    t->Time = time;
+    t->Type = "ICE";
+    t->No = no;
+    t->Dest = "Hamburg";
+    for (const QString &o : objects)
+        t->AppendWaggon(object(o, o.size() == 1 && o[0].isDigit()));
+    return t;
+}
+} // namespace
+
+// Drives the track grid of the main window with mouse and key events.
+class TestGridHandlers : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void contextMenuFollowsTheClickedColumn_data();
+    void contextMenuFollowsTheClickedColumn();
+    void cellTextColumnsTakeTheClipboardKeys();
+    void mouseDragSelectsRowsAndDisablesPrintAlignment();
+    void ctrlClickExtendsTheRows();
+    void keyboardMovesOverMergedCells();
+    void sectorRowEditIsStored();
+    void showcasePageAsksForTheValidityPeriod();
+    void tabMenuOnSpecialPages();
+    void failedImportKeepsTheDocument();
+
+private:
+    QTemporaryDir *m_dir = nullptr;
+    ScriptedResponder *m_responder = nullptr;
+    TMainForm *m_form = nullptr;
+    HtmlGrid *grid() const { return TORMain::Instance().CurrentGrid(m_form->PageControl()); }
+    QPoint cellCenter(int col, int row) const;
+    void click(int col, int row, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    QStringList enabledPopupItems() const;
+};
+
+void TestGridHandlers::initTestCase()
+{
+    TestSupport::UseGermanLocale();
+}
+
+void TestGridHandlers::init()
+{
+    m_dir = new QTemporaryDir;
+    qputenv("HOME", m_dir->path().toUtf8());
+    copyDir(HALTWEISER_BIN_DIR "/Graphics", m_dir->filePath("Graphics"));
+    QFile::copy(HALTWEISER_BIN_DIR "/Gleisfolge.ini", m_dir->filePath("Gleisfolge.ini"));
+    QFile::copy(HALTWEISER_BIN_DIR "/DS100.csv", m_dir->filePath("DS100.csv"));
+    m_responder = new ScriptedResponder;
+    TestSupport::UseAppDir(m_dir->path());
+    TORDataToGrid::ResetForTests();
+    m_form = new TMainForm;
+
+    auto *track = new TORTrack;
+    track->SetRows("Bahnhof;Gleis;FF;", ";;;;;;A;;;;B;;;;C;;;;D;;;;E;;;;F;;;", "Gleis 1");
+    track->Trains.push_back(train("08.05", "612", {"s", "2", "1", "3"}));
+    track->Trains.push_back(train("09.15", "1023", {"t", "2", "v"}));
+    track->Trains.push_back(train("10.30", "77", {"2"}));
+    auto *list = new QList<TORTrack *>{track};
+    TORDataToGrid &p = TORDataToGrid::Instance();
+    p.SetTrackList(list);
+    auto sc = std::make_unique<TORShowCase>();
+    sc->OrderRangeFrom = "(leer)";
+    p.SetShowCase(std::move(sc));
+    QVERIFY(p.BuildTrackPages(m_form->PageControl(), 2));
+    m_form->PageControl()->setCurrentIndex(0);
+    m_form->WireGrids();
+    m_form->EnableDataMenus();
+    m_form->resize(1200, 800);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    m_responder->Clear();
+}
+
+void TestGridHandlers::cleanup()
+{
+    delete m_form;
+    m_form = nullptr;
+    TORDataToGrid::ResetForTests();
+    delete m_responder;
+    delete m_dir;
+}
+
+QPoint TestGridHandlers::cellCenter(int col, int row) const
+{
+    HtmlGrid *g = grid();
+    g->scrollTo(g->model()->index(row, col));
+    return g->visualRect(g->model()->index(row, col)).center();
+}
+
+void TestGridHandlers::click(int col, int row, Qt::KeyboardModifiers mods)
+{
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, mods, cellCenter(col, row));
+}
+
+QStringList TestGridHandlers::enabledPopupItems() const
+{
+    QStringList out;
+    for (TMenuItem *it : m_form->PopupMenu1()->findChildren<TMenuItem *>())
+        if (it->isEnabled() && it->isVisible())
+            out << it->objectName();
+    if (QMenu *end = m_form->PopupMenu1()->findChild<QMenu *>("PopUpMarkEnd"))
+        if (end->menuAction()->isEnabled())
+            out << "PopUpMarkEnd";
+    out.sort();
+    return out;
+}
+
+void TestGridHandlers::contextMenuFollowsTheClickedColumn_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("mustBeOn");
+    QTest::addColumn<QStringList>("mustBeOff");
+    const QStringList trainSet = {"PopUpDeleteTrain", "PopUpCopyTrain", "PopUpMoveTrain",
+                                  "PopUpAdjustTrain", "PopUpMoveTrainDownMultiple"};
+    QTest::newRow("marker column") << 0 << 2 << (trainSet + QStringList{"PopUpInsertBlankLine", "PopUpSetBannerToTrack"})
+                                   << QStringList{"PopUpEditObject", "PopUpCutMarkedObjects", "PopUpInsertWaggon"};
+    QTest::newRow("time column") << 1 << 2 << (trainSet + QStringList{"PopUpEditObject"})
+                                 << QStringList{"PopUpCutMarkedObjects", "PopUpDeleteObject"};
+    QTest::newRow("notes column") << 3 << 2 << QStringList{"PopUpEditObject", "PopUpCutMarkedObjects", "PopUpPasteObjects"}
+                                  << QStringList{"PopUpDeleteObject"};
+    QTest::newRow("wagon") << 9 << 2 << QStringList{"PopUpDeleteObject", "PopUpInsertWaggon", "PopUpEditMarkedWaggons",
+                                                    "PopUpMirrorWaggon", "PopUpMarkEnd", "PopUpMoveObjectsLeft"}
+                           << QStringList{};
+    QTest::newRow("locomotive is no wagon") << 7 << 2 << QStringList{"PopUpDeleteObject"}
+                                            << QStringList{"PopUpEditMarkedWaggons", "PopUpMirrorWaggon"};
+}
+
+void TestGridHandlers::contextMenuFollowsTheClickedColumn()
+{
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(QStringList, mustBeOn);
+    QFETCH(QStringList, mustBeOff);
+    click(col, row);
+    QCOMPARE(m_form->SelLeft, col);
+    QCOMPARE(m_form->SelTop, row);
+    const QStringList on = enabledPopupItems();
+    for (const QString &n : mustBeOn)
+        QVERIFY2(on.contains(n), qPrintable(n + " should be enabled; enabled: " + on.join(',')));
+    for (const QString &n : mustBeOff)
+        QVERIFY2(!on.contains(n), qPrintable(n + " should be disabled"));
+    QCOMPARE(m_form->SimpleText(), row == 2 ? QString("Uhrzeit: 08.05  Zugnummer: 612") : QString());
+}
+
+void TestGridHandlers::cellTextColumnsTakeTheClipboardKeys()
+{
+    click(4, 2); // the right half of the notes cell offers nothing
+    QVERIFY(enabledPopupItems().isEmpty());
+    click(1, 0); // nor do the header rows
+    QVERIFY(enabledPopupItems().isEmpty());
+
+    click(5, 3);
+    QCOMPARE(m_form->MenuItem("MenuCopyMarkedObjects")->Action(), m_form->Action("CopyCellText"));
+    QCOMPARE(m_form->Action("CopyCellText")->shortcut(), QKeySequence("Ctrl+C"));
+    click(8, 3);
+    QCOMPARE(m_form->MenuItem("PopUpCopyMarkedObjects")->Action(), m_form->Action("CopyMarkedObjects"));
+    QCOMPARE(m_form->Action("CopyMarkedObjects")->shortcut(), QKeySequence("Ctrl+C"));
+    QVERIFY(m_form->Action("CopyCellText")->shortcut().isEmpty());
+}
+
+void TestGridHandlers::mouseDragSelectsRowsAndDisablesPrintAlignment()
+{
+    HtmlGrid *g = grid();
+    QTest::mousePress(g->viewport(), Qt::LeftButton, {}, cellCenter(9, 2));
+    QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, cellCenter(7, 3));
+    QCOMPARE(m_form->SelLeft, 7);
+    QCOMPARE(m_form->SelRight, 9);
+    QCOMPARE(m_form->SelTop, 2);
+    QCOMPARE(m_form->SelBottom, 3);
+    QVERIFY(m_form->SelectionChanged);
+    // Shift pressed on the range re-runs the enabling: two rows, no print alignment.
+    QTest::keyPress(g, Qt::Key_Shift);
+    QVERIFY(!enabledPopupItems().contains("PopUpMarkEnd"));
+    QCOMPARE(m_form->AnchorCol, 7);
+    QCOMPARE(m_form->AnchorRow, 2);
+    QTest::keyRelease(g, Qt::Key_Shift);
+    click(9, 2);
+    QVERIFY(enabledPopupItems().contains("PopUpMarkEnd"));
+}
+
+void TestGridHandlers::ctrlClickExtendsTheRows()
+{
+    click(8, 3);
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::ControlModifier, cellCenter(8, 4));
+    QCOMPARE(m_form->SelTop, 3);
+    QCOMPARE(m_form->SelBottom, 4);
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::ControlModifier, cellCenter(8, 2));
+    QCOMPARE(m_form->SelTop, 2);
+    QCOMPARE(m_form->SelBottom, 4);
+}
+
+void TestGridHandlers::keyboardMovesOverMergedCells()
+{
+    // Train 612: "s" in 7-8, "2" in 9-10, "1" in 11-12.
+    click(7, 2);
+    HtmlGrid *g = grid();
+    QTest::keyClick(g, Qt::Key_Right);
+    QCOMPARE(m_form->CursorCol, 9);
+    QCOMPARE(m_form->SelLeft, 9);
+    QCOMPARE(m_form->SelRight, 9);
+    QCOMPARE(m_form->CurrentCol, 9);
+    QTest::keyPress(g, Qt::Key_Shift);
+    QTest::keyClick(g, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(m_form->SelTop, 2);
+    QCOMPARE(m_form->SelBottom, 3);
+    QTest::keyRelease(g, Qt::Key_Shift);
+    QTest::keyClick(g, Qt::Key_Left);
+    QCOMPARE(m_form->CursorCol, 7);
+    QCOMPARE(m_form->SelTop, 3);
+    QCOMPARE(m_form->SelBottom, 3);
+}
+
+void TestGridHandlers::sectorRowEditIsStored()
+{
+    TORTrack *track = TORMain::Instance().ActiveTrack(m_form->PageControl());
+    QVERIFY(track);
+    QVERIFY(m_form->GridCanEditCell(9, 1));
+    QVERIFY(m_form->GridCanEditCell(0, 2));
+    QVERIFY(!m_form->GridCanEditCell(5, 1));
+    QVERIFY(!m_form->GridCanEditCell(9, 2));
+    grid()->SetCell(9, 1, "cx");
+    m_form->GridCellsChanged(9, 1);
+    QCOMPARE(track->Reference.mid(2, 1), QString("C"));
+    QCOMPARE(grid()->Cell(9, 1), QString("C"));
+}
+
+void TestGridHandlers::showcasePageAsksForTheValidityPeriod()
+{
+    QTabWidget *pc = m_form->PageControl();
+    const int showcase = [&] {
+        for (int i = 0; i < pc->count(); ++i)
+            if (pc->tabText(i) == "Vitrinenangabe")
+                return i;
+        return -1;
+    }();
+    QVERIFY(showcase > 0);
+    m_responder->confirmAnswers = {false};
+    QTabBar *bar = pc->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(showcase).center());
+    QCOMPARE(pc->currentIndex(), 0); // No keeps the current page
+    QCOMPARE(m_responder->Texts(MessageResponder::Kind::Confirmation),
+             QStringList{QString::fromUtf8("In der Vitrinenangabe ist kein Gültigkeitszeitraum definiert !\n\n"
+                                           "Wollen Sie die Änderung jetzt vornehmen ?")});
+    // Switching between track pages asks nothing.
+    m_responder->Clear();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(pc->count() - 1).center());
+    QCOMPARE(pc->tabText(pc->currentIndex()), QString("Zugspeicher"));
+    QVERIFY(m_responder->records.isEmpty());
+}
+
+void TestGridHandlers::tabMenuOnSpecialPages()
+{
+    QTabWidget *pc = m_form->PageControl();
+    m_form->HoverTabIndex = pc->count() - 1; // Zugspeicher
+    m_form->pmPageControlPopup();
+    QVERIFY(!m_form->MenuItem("pmRenameTrack")->isEnabled());
+    QVERIFY(!m_form->MenuItem("pmDeleteTrack")->isEnabled());
+    m_form->HoverTabIndex = 0; // a track with trains: rename yes, delete no
+    m_form->pmPageControlPopup();
+    QVERIFY(m_form->MenuItem("pmRenameTrack")->isEnabled());
+    QVERIFY(!m_form->MenuItem("pmDeleteTrack")->isEnabled());
+}
+
+void TestGridHandlers::failedImportKeepsTheDocument()
+{
+    const int pages = m_form->PageControl()->count();
+    QVERIFY(!m_form->ImportRawFile(m_dir->filePath("missing.csv")));
+    QCOMPARE(m_form->PageControl()->count(), pages);
+    QCOMPARE(TORDataToGrid::Instance().TrackCount(), 2);
+    QVERIFY(TORMain::Instance().FindTrackByName("Gleis 1"));
+}
+
+QTEST_MAIN(TestGridHandlers)
+#include "tst_gridhandlers.moc"
