@@ -39,6 +39,8 @@ public:
     void SetCell(int col, int row, const QString &text);
     void ClearRow(int row);              // texts, colours, pictures and merges of the row
     void ClearCell(int col, int row);
+    // A cell covered by a merged block reads as the block's text, so the right half of a
+    // two-column object shows (and compares equal to) the text of its left half.
     // The row object (the program keeps the row's train here, as the cell object of column 0).
     void *CellObject(int col, int row) const;
     void SetCellObject(int col, int row, void *object);
@@ -90,6 +92,9 @@ public:
     std::function<bool(int col, int row)> CanEditCell;
     // Asked before a row is deleted through the grid (Ctrl+Del on a row); no callback = never.
     std::function<bool(int row)> CanDeleteRow;
+    // The grid's own row deletion: removes the row when CanDeleteRow allows it. No key is bound to
+    // it, since Ctrl+Del belongs to the main window's train deletion; the owner calls it.
+    bool DeleteRow(int row);
 
     // Asked first on every key press; returns true when it consumed the key (the grid then does
     // nothing more with it). The program moves its own selection with the arrow keys this way.
@@ -97,7 +102,10 @@ public:
 
     // ---- hints ----
     void SetHintsForLargeText(bool on); // tool tip with the whole text when it does not fit
+    bool HintsForLargeText() const;
     bool TextFits(int col, int row) const;
+    // The tool tip the cell shows: its plain text when hints are on and it does not fit, else "".
+    QString HintText(int col, int row) const;
 
     // ---- export ----
     QString ToHtmlTable() const;  // the grid as an HTML table (cell texts as they are)
@@ -108,13 +116,34 @@ public:
     // The fragment as Qt's rich text understands it (size="8pt" -> style="font-size:8pt", ...).
     static QString ToQtRichText(const QString &fragment);
 
+    // ---- diagnostics (tests, benchmarks) ----
+    int StoredCellCount() const;   // cells that hold anything; empty cells cost nothing
+    qint64 StorageBytes() const;   // estimated heap use of the stored cells and merges
+    struct RenderCacheStatistics {
+        int textHits = 0, textMisses = 0, pictureHits = 0, pictureMisses = 0;
+    };
+    RenderCacheStatistics CacheStatistics() const;
+    void ClearRenderCaches();      // also resets the statistics
+
+    // Frozen rows and columns are painted over the scrolled cells; these keep hit tests and
+    // editor positions in step with what is shown.
+    QModelIndex indexAt(const QPoint &pos) const override;
+    QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    void keyboardSearch(const QString &search) override;
+    using QTableView::edit;
+
 signals:
+    // Not emitted by SetSelection (a range set by the program), but by SelectCell, clicks and keys.
     void CellSelected(int col, int row);                 // the current cell changed
     void CellDblClicked(int col, int row);
     void CellEdited(int col, int row);                   // an in-place edit ended
     void GridMouseDown(QMouseEvent *event, int col, int row); // col/row -1 outside cells
     void GridMouseUp(QMouseEvent *event, int col, int row);
     void GridMouseMove(QMouseEvent *event, int col, int row);
+    // Key events reach the connected handlers ignored; a handler that consumes the key (e.g. the
+    // arrow keys, which the main window moves itself) calls event->accept(), and the grid's own
+    // handling is then skipped. Keys left ignored get the grid's handling (editing, Tab, ...).
     void GridKeyDown(QKeyEvent *event);
     void GridKeyUp(QKeyEvent *event);
 
@@ -125,6 +154,14 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent *event) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
+
+protected slots:
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     HtmlGridModel *m_model;
