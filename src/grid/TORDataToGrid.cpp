@@ -1,13 +1,56 @@
+// The grid presenter: track list, wagon pictures and the pages of the track grids.
 #include "grid/TORDataToGrid.h"
+#include "app/TConfiguration.h"
 #include "model/TORTrack.h"
+#include "model/TORTrain.h"
+#include "platform/AppPaths.h"
+#include "platform/HtmlGrid.h"
 #include "platform/Messages.h"
 #include "showcase/TORShowCase.h"
+
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <exception>
 
 namespace {
 std::unique_ptr<TORDataToGrid> &slot()
 {
     static std::unique_ptr<TORDataToGrid> s;
     return s;
+}
+
+// Slot order of the two-class wagon pictures.
+const char *const kPictureFiles[9] = {
+    "\\Graphics\\Yellow_Green_100x50px.bmp", "\\Graphics\\Green_Yellow_100x50px.bmp",
+    "\\Graphics\\Red_Yellow_100x50px.bmp",   "\\Graphics\\Yellow_Red_100x50px.bmp",
+    "\\Graphics\\Grey_Green_100x50px.bmp",   "\\Graphics\\Green_Grey_100x50px.bmp",
+    "\\Graphics\\Red_Green_100x50px.bmp",    "\\Graphics\\Green_Red_100x50px.bmp",
+    "\\Graphics\\Yellow_Green_Regio_100x50px.bmp"};
+
+constexpr int kGridCols = 100;
+constexpr int kFirstSectorCol = 7;   // character 1 of Reference stands in this column
+constexpr int kSectorFormatCols = 50; // grey, bold columns of the sector row
+constexpr int kFirstTrainRow = 2;
+
+// Moves the first page with this caption to the end of the page control.
+void moveToEnd(QTabWidget *pageControl, const QString &caption)
+{
+    for (int i = 0; i < pageControl->count(); ++i) {
+        if (pageControl->tabText(i) == caption) {
+            if (i != pageControl->count() - 1)
+                pageControl->tabBar()->moveTab(i, pageControl->count() - 1);
+            return;
+        }
+    }
+}
+
+// Writes a cell, growing the grid sideways when a header line has more fields than columns.
+void setCellGrowing(HtmlGrid *grid, int col, int row, const QString &text)
+{
+    if (col >= grid->ColCount())
+        grid->SetColCount(col + 1);
+    grid->SetCell(col, row, text);
 }
 } // namespace
 
@@ -25,30 +68,287 @@ TORDataToGrid::TORDataToGrid() : m_trainStore(std::make_unique<TORTrack>())
     m_trainStore->SetRows(QString(), QString::fromLatin1(TrainStoreRow2),
                           QString::fromLatin1(TrainStoreName));
     CreateTrackList();
+    LoadPictures();
 }
 
 TORDataToGrid::~TORDataToGrid() { ClearTrackList(); }
 
+// ---- track list ----
+
 void TORDataToGrid::SetTrackList(QList<TORTrack *> *list)
 {
-    ClearTrackList();
-    m_trackList.reset(list ? list : new QList<TORTrack *>());
-    if (!m_trackList->contains(m_trainStore.get()))
-        m_trackList->append(m_trainStore.get());
+    try {
+        // Setting the list that is already current must not free it.
+        if (!list || list != m_trackList.get()) {
+            ClearTrackList();
+            m_trackList.reset(list ? list : new QList<TORTrack *>());
+        }
+        if (!m_trackList->contains(m_trainStore.get()))
+            m_trackList->append(m_trainStore.get());
+    } catch (...) {
+        Messages::Error(QStringLiteral("Fehler beim Setzen der Gleisliste (OR-1353)!"));
+    }
 }
 
 void TORDataToGrid::ClearTrackList()
 {
     if (!m_trackList)
         return;
-    m_trackList->removeAll(m_trainStore.get());
-    qDeleteAll(*m_trackList);
-    m_trackList.reset();
+    try {
+        m_trackList->removeAll(m_trainStore.get());
+        QList<TORTrack *> tracks = *m_trackList;
+        m_trackList->clear();
+        m_trackList.reset();
+        qDeleteAll(tracks);
+    } catch (...) {
+        Messages::Error(QStringLiteral("Fehler beim Löschen der Gleisliste (OR-1364)!"));
+    }
 }
 
-void TORDataToGrid::CreateTrackList() { SetTrackList(new QList<TORTrack *>()); }
+void TORDataToGrid::CreateTrackList()
+{
+    try {
+        ClearTrackList();
+        m_trackList = std::make_unique<QList<TORTrack *>>();
+        m_trackList->append(m_trainStore.get());
+    } catch (...) {
+        Messages::Error(QStringLiteral("Fehler beim Anlegen der Gleisliste (OR-1376)!"));
+    }
+}
 
 void TORDataToGrid::SetShowCase(std::unique_ptr<TORShowCase> showCase)
 {
     m_showCase = std::move(showCase);
+}
+
+// ---- wagon pictures ----
+
+const QImage *TORDataToGrid::Picture(int slot) const
+{
+    if (slot < 1 || slot > 9)
+        return nullptr;
+    return m_pictures[slot - 1].get();
+}
+
+bool TORDataToGrid::LoadPictures()
+{
+    bool ok = true;
+    try {
+        for (int i = 0; i < 9 && ok; ++i) {
+            auto image = std::make_unique<QImage>();
+            if (!image->load(AppPaths::BesideExecutable(QString::fromLatin1(kPictureFiles[i]))) ||
+                image->isNull())
+                ok = false;
+            else
+                m_pictures[i] = std::move(image);
+        }
+    } catch (...) {
+        ok = false;
+    }
+    if (!ok) {
+        // Half a set would colour some two-class wagons and not others: none at all.
+        for (auto &picture : m_pictures)
+            picture.reset();
+        Messages::Error(QStringLiteral("Fehler beim Laden der Waggon-Bitmaps !"));
+    }
+    return ok;
+}
+
+// ---- pages ----
+
+bool TORDataToGrid::BuildTrackPages(QTabWidget *pageControl, int mode)
+{
+    if (!m_trackList || !pageControl)
+        return false;
+    try {
+        bool ok = true;
+        HtmlGrid *lastGrid = nullptr;
+        // A copy: building never changes the list, but a track must not be skipped if it did.
+        const QList<TORTrack *> tracks = *m_trackList;
+        for (TORTrack *track : tracks) {
+            if (!track)
+                continue;
+            if (mode == 1 && track->No.trimmed().toUpper() ==
+                                 QString::fromLatin1(ImportTrackName).toUpper())
+                CreateShowcaseFromHeader(track->Row1);
+            HtmlGrid *grid = CreateTrackPage(pageControl, track->No);
+            if (!grid)
+                return false;
+            track->Grid = grid;
+            ok = FillHeaderRow(0, grid, track->Row1) && ok;
+            grid->AddRow();
+            grid->SetColWidth(0, 30);
+            ok = FillSectorRow(track) && ok;
+            ok = FillTrainRows(track) && ok;
+            lastGrid = grid;
+        }
+        if (!CreateTrackPage(pageControl, QString::fromLatin1(ShowcasePageName)))
+            return false;
+        if (lastGrid)
+            lastGrid->SelectCell(0, 0);
+        return ok;
+    } catch (...) {
+        return false;
+    }
+}
+
+HtmlGrid *TORDataToGrid::CreateTrackPage(QTabWidget *pageControl, const QString &caption)
+{
+    if (!pageControl)
+        return nullptr;
+    try {
+        auto *page = new QWidget;
+        auto *layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        pageControl->addTab(page, caption);
+
+        // The summary page and then the train store always stay the last two pages.
+        moveToEnd(pageControl, QString::fromLatin1(ShowcasePageName));
+        moveToEnd(pageControl, QString::fromLatin1(TrainStoreName));
+        if (caption == QLatin1String(TrainStoreName))
+            pageControl->tabBar()->setTabTextColor(pageControl->indexOf(page), Qt::red);
+
+        auto *grid = new HtmlGrid(page);
+        grid->setObjectName(QStringLiteral("Grid"));
+        layout->addWidget(grid);
+        grid->SetHintsForLargeText(true);
+        grid->SetRowCount(0);
+        grid->SetColCount(kGridCols);
+        grid->SetFixedRows(0);
+        grid->SetFixedCols(0);
+        // The main window connects its context menu to every grid.
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        grid->SetDisjointSelection(true);
+        grid->raise();
+
+        if (caption == QLatin1String(ShowcasePageName)) {
+            BuildShowcaseGrid(grid);
+            FillShowcaseGrid(grid);
+            grid->hide();
+        }
+        return grid;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+bool TORDataToGrid::FillHeaderRow(int row, HtmlGrid *grid, const QString &text)
+{
+    if (!grid || row < 0)
+        return false;
+    try {
+        if (grid->RowCount() <= row)
+            grid->SetRowCount(row + 1);
+        int col = 0;
+        QString field;
+        // The last character is never examined: text after the last separator is not a field.
+        for (int i = 0; i + 1 < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c != QLatin1Char(';')) {
+                field += c;
+                continue;
+            }
+            // A field of blanks only is kept and runs on into the next one.
+            if (!field.trimmed().isEmpty()) {
+                setCellGrowing(grid, col++, row, field);
+                field.clear();
+            }
+            setCellGrowing(grid, col++, row, QString());
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TORDataToGrid::FillSectorRow(TORTrack *track)
+{
+    if (!track || !track->Grid)
+        return false;
+    try {
+        HtmlGrid *grid = track->Grid;
+        if (grid->RowCount() < 2)
+            grid->SetRowCount(2);
+        const QString &ref = track->Reference;
+        for (int i = 0; i < ref.size(); ++i) {
+            if (ref.at(i) != QLatin1Char(' '))
+                setCellGrowing(grid, i + kFirstSectorCol, 1, QString(ref.at(i)));
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TORDataToGrid::FillTrainRows(TORTrack *track)
+{
+    if (!track || !track->Grid)
+        return false;
+    try {
+        HtmlGrid *grid = track->Grid;
+        grid->SetRowCount(kFirstTrainRow); // drops every train row, keeps the two header rows
+        const QColor grey = Configuration().Color(QStringLiteral("CMYK_GREY"));
+        int n = 0;
+        for (TORTrain *train : track->Trains) {
+            if (!train)
+                return false;
+            if (n == 0) {
+                // The same for every train; doing it once keeps large tracks fast.
+                grid->SetCellColor(1, 0, grey);
+                grid->SetCellColor(1, 1, grey);
+                for (int c = 0; c < kSectorFormatCols; ++c) {
+                    grid->SetCellColor(c, 1, grey);
+                    grid->SetCellFontSize(c, 1, 11);
+                    grid->SetCellBold(c, 1, true);
+                    grid->SetColWidth(c, 50);
+                }
+                grid->SetColWidth(2, 65);
+            }
+            grid->AddRow();
+            const int row = kFirstTrainRow + n;
+            train->GridRow = row;
+            grid->SetCellObject(0, row, train);
+            // The import's track number is shown once so that the user can act on it.
+            if (!train->Marker.isEmpty() && train->Marker != QLatin1String("0")) {
+                grid->SetCell(0, row, train->Marker);
+                train->Marker.clear();
+            }
+            WriteTrainColumns(grid, row, train, false);
+            grid->SetRowHeight(row, RowHeight);
+            grid->MergeCells(3, row, 2, 1);
+            grid->MergeCells(5, row, 2, 1);
+            if (!FillWaggonCells(kFirstTrainRow, n, train, grid))
+                return false;
+            ++n;
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void TORDataToGrid::ReadSectorRow(TORTrack *track)
+{
+    if (!track || !track->Grid)
+        return;
+    try {
+        HtmlGrid *grid = track->Grid;
+        if (grid->RowCount() < 2)
+            return;
+        QString reference;
+        for (int col = kFirstSectorCol; col < grid->ColCount(); ++col) {
+            const QString cell = grid->Cell(col, 1);
+            if (cell.isEmpty()) {
+                reference += QLatin1Char(' ');
+                continue;
+            }
+            // One letter per column: a longer entry keeps its first character only.
+            const QString letter = cell.left(1).toUpper();
+            reference += letter;
+            if (cell != letter)
+                grid->SetCell(col, 1, letter);
+        }
+        track->Reference = reference;
+    } catch (...) {
+    }
 }
