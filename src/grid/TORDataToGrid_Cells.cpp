@@ -171,14 +171,13 @@ QString LimitationText(const TORWaggon &w)
     return text;
 }
 
-// Writes one object's text into its cell and, for a two-column object, into the right half as
-// well, so that a click there can be mapped back by comparing the texts.
+// Writes one object's text into its cell; a two-column object is a merged block, whose right
+// half shows the same text.
 void WriteObjectCell(HtmlGrid *grid, int col, int row, const QString &text, int length)
 {
     grid->SetCell(col, row, text);
     grid->SetColWidth(col, kObjectColWidth);
     if (length == 2) {
-        grid->SetCell(col + 1, row, text);
         grid->SetColWidth(col + 1, kObjectColWidth);
         grid->MergeCells(col, row, 2, 1);
     }

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <memory>
@@ -116,6 +117,7 @@ private slots:
     void autoAlign();
 
     void toggleFlipsAndRepaints();
+    void toggleOnTheActivePage();
 
 private:
     const QImage *picture(int slot) const { return TORDataToGrid::Instance().Picture(slot); }
@@ -616,6 +618,41 @@ void TestCells::toggleFlipsAndRepaints()
     presenter.ToggleWaggonAlign(2, 9, stranger.get(), nullptr);
     QCOMPARE(w[1]->WaggonAlign, 1);
 
+    presenter.ClearTrackList();
+    presenter.CreateTrackList();
+}
+
+void TestCells::toggleOnTheActivePage()
+{
+    TORDataToGrid &presenter = TORDataToGrid::Instance();
+    auto *track = new TORTrack();
+    track->No = QStringLiteral(" 5 ");
+    TORTrain *train = makeTrain({"2", "3", "2"}).release();
+    track->Trains.push_back(train);
+    presenter.SetTrackList(new QList<TORTrack *>{track});
+    QTabWidget tabs;
+    QVERIFY(presenter.BuildTrackPages(&tabs, 2));
+    TORWaggon *w = train->Waggons().at(1);
+    QCOMPARE(w->GridRow, 2);
+    QCOMPARE(w->GridCol, 9);
+    QCOMPARE(w->WaggonAlign, 2);
+
+    // Another page is active: its track has no wagon there.
+    tabs.setCurrentIndex(tabs.count() - 1);
+    QCOMPARE(tabs.tabText(tabs.currentIndex()), QStringLiteral("Zugspeicher"));
+    presenter.ToggleWaggonAlign(2, 9, nullptr, &tabs);
+    QCOMPARE(w->WaggonAlign, 2);
+
+    tabs.setCurrentIndex(0);
+    // The page's own grid is used, whatever grid is passed along.
+    auto stranger = makeGrid(4);
+    presenter.ToggleWaggonAlign(2, 10, stranger.get(), &tabs);
+    QCOMPARE(w->WaggonAlign, 1);
+    QCOMPARE(track->Grid->CellPicture(9, 2), picture(1));
+    QCOMPARE(track->Grid->CellColor(9, 2), rgb(255, 255, 0));
+    QCOMPARE(stranger->CellPicture(9, 2), nullptr);
+
+    TORMain::Instance().ClearAllPages(&tabs);
     presenter.ClearTrackList();
     presenter.CreateTrackList();
 }
