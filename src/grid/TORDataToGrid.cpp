@@ -287,6 +287,9 @@ bool TORDataToGrid::FillTrainRows(TORTrack *track)
     try {
         HtmlGrid *grid = track->Grid;
         grid->SetRowCount(kFirstTrainRow); // drops every train row, keeps the two header rows
+        // All train rows at once: the view updates its merged cells on every row insertion,
+        // which made one row at a time quadratic on long tracks.
+        grid->SetRowCount(kFirstTrainRow + int(track->Trains.size()));
         const QColor grey = Configuration().Color(QStringLiteral("CMYK_GREY"));
         int n = 0;
         for (TORTrain *train : track->Trains) {
@@ -304,7 +307,6 @@ bool TORDataToGrid::FillTrainRows(TORTrack *track)
                 }
                 grid->SetColWidth(2, 65);
             }
-            grid->AddRow();
             const int row = kFirstTrainRow + n;
             train->GridRow = row;
             grid->SetCellObject(0, row, train);
@@ -313,10 +315,9 @@ bool TORDataToGrid::FillTrainRows(TORTrack *track)
                 grid->SetCell(0, row, train->Marker);
                 train->Marker.clear();
             }
+            // Also sets the row height and joins columns 3-4 and 5-6; joining them a second
+            // time here would make the view drop and re-add both blocks, a linear search each.
             WriteTrainColumns(grid, row, train, false);
-            grid->SetRowHeight(row, RowHeight);
-            grid->MergeCells(3, row, 2, 1);
-            grid->MergeCells(5, row, 2, 1);
             if (!FillWaggonCells(kFirstTrainRow, n, train, grid))
                 return false;
             ++n;
