@@ -549,18 +549,34 @@ QRect HtmlGrid::Selection() const
 {
     const QModelIndex current = currentIndex();
     const QItemSelection selection = selectionModel()->selection();
-    auto toRect = [](const QItemSelectionRange &r) {
-        return QRect(r.left(), r.top(), r.width(), r.height());
-    };
-    for (int i = selection.size() - 1; i >= 0; --i) {
-        if (current.isValid() && selection.at(i).contains(current))
-            return toRect(selection.at(i));
+    if (selection.isEmpty())
+        return current.isValid() ? QRect(current.column(), current.row(), 1, 1) : QRect();
+    // Spans make the view select cell by cell, so the range is gathered from the pieces that
+    // touch the current cell's piece (with disjoint selection the other blocks stay out).
+    std::vector<QRect> pieces;
+    pieces.reserve(size_t(selection.size()));
+    int start = int(selection.size()) - 1;
+    for (int i = 0; i < selection.size(); ++i) {
+        const QItemSelectionRange &r = selection.at(i);
+        pieces.emplace_back(r.left(), r.top(), r.width(), r.height());
+        if (current.isValid() && r.contains(current))
+            start = i;
     }
-    if (!selection.isEmpty())
-        return toRect(selection.last());
-    if (current.isValid())
-        return QRect(current.column(), current.row(), 1, 1);
-    return QRect();
+    QRect range = pieces[size_t(start)];
+    std::vector<bool> used(pieces.size(), false);
+    used[size_t(start)] = true;
+    for (bool grown = true; grown;) {
+        grown = false;
+        const QRect reach = range.adjusted(-1, -1, 1, 1);
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            if (!used[i] && reach.intersects(pieces[i])) {
+                used[i] = true;
+                range = range.united(pieces[i]);
+                grown = true;
+            }
+        }
+    }
+    return range;
 }
 
 void HtmlGrid::SetSelection(const QRect &range)
@@ -678,7 +694,7 @@ QString HtmlGrid::PlainText(const QString &fragment)
 QString HtmlGrid::ToQtRichText(const QString &fragment)
 {
     // Qt knows only the HTML sizes 1 to 7 in size=""; point sizes go into a style.
-    static const QRegularExpression fontTag(QStringLiteral("<font\\b([^>]*)>"),
+    static const QRegularExpression fontTag(QStringLiteral("<(font)\\b([^>]*)>"),
                                             QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression sizeAttr(
         QStringLiteral("\\s*\\bsize\\s*=\\s*(?:\"\\s*([0-9]+(?:\\.[0-9]+)?)\\s*pt\\s*\"|'\\s*([0-9]+(?:\\.[0-9]+)?)\\s*pt\\s*'|([0-9]+(?:\\.[0-9]+)?)pt\\b)"),
@@ -693,7 +709,7 @@ QString HtmlGrid::ToQtRichText(const QString &fragment)
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
         out += s.mid(last, m.capturedStart() - last);
-        QString attrs = m.captured(1);
+        QString attrs = m.captured(2);
         const QRegularExpressionMatch size = sizeAttr.match(attrs);
         if (size.hasMatch()) {
             QString points = size.captured(1);
@@ -709,10 +725,14 @@ QString HtmlGrid::ToQtRichText(const QString &fragment)
             else
                 attrs += QStringLiteral(" style=\"%1\"").arg(css);
         }
-        out += QStringLiteral("<font") + attrs + QLatin1Char('>');
+        out += QLatin1Char('<') + m.captured(1) + attrs + QLatin1Char('>');
         last = m.capturedEnd();
     }
     out += s.mid(last);
+    // A break placed after the closing tags of its line would take the grid's default font and
+    // make the line as high as that font; inside the tags it has the line's own size.
+    static const QRegularExpression closingThenBreak(QStringLiteral("((?:</[A-Za-z]+[ \\t]*>)+)\\n"));
+    out.replace(closingThenBreak, QStringLiteral("\n\\1"));
     out.replace(QLatin1Char('\n'), QLatin1String("<br>"));
     return out;
 }
@@ -811,6 +831,8 @@ bool HtmlGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
         d->editing = index;
     return started;
 }
+
+bool HtmlGrid::IsEditing() const { return state() == EditingState; }
 
 void HtmlGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {

@@ -90,6 +90,7 @@ public:
     // ---- editing ----
     // Asked before an in-place edit starts; no callback = nothing editable.
     std::function<bool(int col, int row)> CanEditCell;
+    bool IsEditing() const;              // an in-place editor is open
     // Asked before a row is deleted through the grid (Ctrl+Del on a row); no callback = never.
     std::function<bool(int row)> CanDeleteRow;
     // The grid's own row deletion: removes the row when CanDeleteRow allows it. No key is bound to

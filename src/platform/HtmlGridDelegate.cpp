@@ -7,13 +7,16 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 
 namespace {
 // Room for the visible part of a large page several times over; each entry is one small document.
 constexpr int kDocumentCacheEntries = 3000;
 // Stretched pictures, in KiB.
 constexpr int kPictureCacheKiB = 32 * 1024;
-constexpr qreal kDocumentMargin = 1.0;
+// Text keeps a little room from the grid lines at the sides; none above and below, so that the
+// program's four-line cells of 8 points fit its 50-pixel rows.
+constexpr int kTextInsetX = 2;
 
 Qt::Alignment HorizontalPart(quint16 alignment)
 {
@@ -54,7 +57,7 @@ QTextDocument *HtmlGridDelegate::Document(const HtmlGridCell &cell, int width,
 
     auto *doc = new QTextDocument;
     doc->setUndoRedoEnabled(false);
-    doc->setDocumentMargin(kDocumentMargin);
+    doc->setDocumentMargin(0);
     QFont font = baseFont;
     if (cell.fontSize > 0)
         font.setPointSize(cell.fontSize);
@@ -84,13 +87,23 @@ bool HtmlGridDelegate::TextFits(const HtmlGridCell &cell, const QSize &area,
 {
     if (cell.text.isEmpty())
         return true;
-    QTextDocument *doc = Document(cell, area.width(), baseFont);
+    const int width = area.width() - 2 * kTextInsetX;
+    QTextDocument *doc = Document(cell, width, baseFont);
     if (!doc)
         return false;
     // idealWidth is the widest line; with wrapping off it may exceed the text width.
-    const qreal width = doc->idealWidth();
-    const qreal height = doc->documentLayout()->documentSize().height();
-    return width <= area.width() + 0.5 && height <= area.height() + 0.5;
+    const qreal needed = doc->idealWidth();
+    if (needed > width + 0.5)
+        return false;
+    // Lines are rounded up to whole pixels, so four lines of 8 points need 52 pixels; what counts
+    // is that every line is readable, i.e. the baseline of the last one lies inside the cell.
+    qreal bottom = doc->documentLayout()->documentSize().height();
+    const QTextBlock last = doc->lastBlock();
+    if (last.isValid() && last.layout() && last.layout()->lineCount() > 0) {
+        const QTextLine line = last.layout()->lineAt(last.layout()->lineCount() - 1);
+        bottom = doc->documentLayout()->blockBoundingRect(last).top() + line.y() + line.ascent();
+    }
+    return bottom <= area.height() + 0.5;
 }
 
 QPixmap HtmlGridDelegate::Picture(const QImage &image, bool transparent, const QSize &size) const
@@ -144,7 +157,7 @@ void HtmlGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
                                     Picture(*cell->picture, cell->transparent, target.size()));
         }
         if (!cell->text.isEmpty()) {
-            if (QTextDocument *doc = Document(*cell, rect.width(), option.font)) {
+            if (QTextDocument *doc = Document(*cell, rect.width() - 2 * kTextInsetX, option.font)) {
                 const qreal height = doc->documentLayout()->documentSize().height();
                 qreal top = rect.top();
                 const Qt::Alignment valign =
@@ -153,15 +166,17 @@ void HtmlGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
                     top += (rect.height() - height) / 2;
                 else if (valign & Qt::AlignBottom)
                     top += rect.height() - height;
-                painter->translate(rect.left(), top);
+                const int left = rect.left() + kTextInsetX;
+                painter->translate(left, top);
                 QAbstractTextDocumentLayout::PaintContext context;
                 context.palette = option.palette;
                 context.palette.setColor(QPalette::Text, cell->fontColor.isValid()
                                                              ? cell->fontColor
                                                              : option.palette.color(QPalette::Text));
-                context.clip = QRectF(0, rect.top() - top, rect.width(), rect.height());
+                context.clip = QRectF(rect.left() - left, rect.top() - top, rect.width(),
+                                      rect.height());
                 doc->documentLayout()->draw(painter, context);
-                painter->translate(-rect.left(), -top);
+                painter->translate(-left, -top);
             }
         }
     }
