@@ -133,12 +133,49 @@ struct HtmlGrid::Private {
     // Merged blocks by (top row, left column).
     std::map<std::pair<int, int>, QRect> merges;
     int tallestMerge = 1;
+    // The view's own spans are dropped while rows are appended (Qt walks every span on each
+    // inserted row, which makes building a page of thousands of merged rows quadratic) and set
+    // again from `merges` before anything needs them.
+    bool viewSpansStale = false;
     int fixedRows = 0;
     int fixedCols = 0;
     bool hints = false;
     bool silentCurrentChange = false;
     QPersistentModelIndex editing;
 };
+
+void HtmlGrid::AddViewSpan(const QRect &block)
+{
+    if (!d->viewSpansStale)
+        setSpan(block.top(), block.left(), block.height(), block.width());
+}
+
+void HtmlGrid::RemoveViewSpan(const QRect &block)
+{
+    if (!d->viewSpansStale)
+        setSpan(block.top(), block.left(), 1, 1);
+}
+
+void HtmlGrid::DropViewSpans()
+{
+    if (d->viewSpansStale || d->merges.empty())
+        return;
+    clearSpans();
+    d->viewSpansStale = true;
+    QMetaObject::invokeMethod(this, [this] { SyncViewSpans(); }, Qt::QueuedConnection);
+}
+
+void HtmlGrid::SyncViewSpans() const
+{
+    if (!d->viewSpansStale)
+        return;
+    d->viewSpansStale = false;
+    auto *self = const_cast<HtmlGrid *>(this);
+    self->clearSpans();
+    for (const auto &entry : d->merges)
+        self->setSpan(entry.second.top(), entry.second.left(), entry.second.height(),
+                      entry.second.width());
+}
 
 HtmlGrid::HtmlGrid(QWidget *parent)
     : QTableView(parent), m_model(new HtmlGridModel(this)), d(new Private)
@@ -202,8 +239,10 @@ void HtmlGrid::SetRowCount(int rows)
     const int old = RowCount();
     if (rows < old)
         RemoveRows(rows, old - rows);
-    else if (rows > old)
+    else if (rows > old) {
+        DropViewSpans();
         m_model->SetRowCount(rows);
+    }
 }
 
 void HtmlGrid::SetColCount(int cols)
@@ -212,27 +251,30 @@ void HtmlGrid::SetColCount(int cols)
     const int old = ColCount();
     if (cols == old)
         return;
-    m_model->SetColCount(cols);
-    if (cols < old) {
-        std::vector<QRect> kept;
-        for (const auto &entry : d->merges) {
-            const QRect r = ShrinkAcross(entry.second, cols, old - cols, false);
-            if (IsBlock(r))
-                kept.push_back(r);
-        }
-        d->merges.clear();
-        clearSpans();
-        d->tallestMerge = 1;
-        for (const QRect &r : kept) {
-            d->merges[{r.top(), r.left()}] = r;
-            d->tallestMerge = qMax(d->tallestMerge, r.height());
-            setSpan(r.top(), r.left(), r.height(), r.width());
-        }
+    if (cols > old) {
+        m_model->SetColCount(cols);
+        return;
     }
+    DropViewSpans();
+    m_model->SetColCount(cols);
+    std::vector<QRect> kept;
+    for (const auto &entry : d->merges) {
+        const QRect r = ShrinkAcross(entry.second, cols, old - cols, false);
+        if (IsBlock(r))
+            kept.push_back(r);
+    }
+    d->merges.clear();
+    d->tallestMerge = 1;
+    for (const QRect &r : kept) {
+        d->merges[{r.top(), r.left()}] = r;
+        d->tallestMerge = qMax(d->tallestMerge, r.height());
+    }
+    SyncViewSpans();
 }
 
 void HtmlGrid::AddRow()
 {
+    DropViewSpans();
     m_model->SetRowCount(RowCount() + 1);
 }
 
@@ -242,25 +284,21 @@ void HtmlGrid::RemoveRows(int firstRow, int count)
     if (firstRow < 0 || firstRow >= rows || count <= 0)
         return;
     count = qMin(count, rows - firstRow);
+    DropViewSpans();
     m_model->RemoveRows(firstRow, count);
     std::vector<QRect> kept;
-    bool touched = false;
     for (const auto &entry : d->merges) {
         const QRect r = ShrinkAcross(entry.second, firstRow, count, true);
-        touched = touched || r != entry.second;
         if (IsBlock(r))
             kept.push_back(r);
     }
-    if (!touched)
-        return;
     d->merges.clear();
-    clearSpans();
     d->tallestMerge = 1;
     for (const QRect &r : kept) {
         d->merges[{r.top(), r.left()}] = r;
         d->tallestMerge = qMax(d->tallestMerge, r.height());
-        setSpan(r.top(), r.left(), r.height(), r.width());
     }
+    SyncViewSpans();
 }
 
 bool HtmlGrid::DeleteRow(int row)
@@ -314,7 +352,7 @@ void HtmlGrid::ClearRow(int row)
     }
     for (const QRect &b : blocks) {
         d->merges.erase({b.top(), b.left()});
-        setSpan(b.top(), b.left(), 1, 1);
+        RemoveViewSpan(b);
     }
 }
 
@@ -461,12 +499,12 @@ void HtmlGrid::MergeCells(int col, int row, int cols, int rows)
     }
     for (const QRect &b : overlapped) {
         d->merges.erase({b.top(), b.left()});
-        setSpan(b.top(), b.left(), 1, 1);
+        RemoveViewSpan(b);
     }
     auto add = [this](const QRect &r) {
         d->merges[{r.top(), r.left()}] = r;
         d->tallestMerge = qMax(d->tallestMerge, r.height());
-        setSpan(r.top(), r.left(), r.height(), r.width());
+        AddViewSpan(r);
     };
     for (const QRect &b : overlapped) {
         const QRect rest = Remainder(b, request);
@@ -483,7 +521,7 @@ void HtmlGrid::SplitCell(int col, int row)
     if (!IsBlock(block))
         return;
     d->merges.erase({block.top(), block.left()});
-    setSpan(block.top(), block.left(), 1, 1);
+    RemoveViewSpan(block);
 }
 
 bool HtmlGrid::IsMergedCell(int col, int row) const
@@ -620,8 +658,13 @@ bool HtmlGrid::TextFits(int col, int row) const
     const HtmlGridCell *cell = m_model->CellAt(block.left(), block.top());
     if (!cell || cell->text.isEmpty())
         return true;
-    const QRect area = QTableView::visualRect(m_model->index(block.top(), block.left()));
-    return d->delegate->TextFits(*cell, area.size(), font());
+    int width = 0, height = 0;
+    for (int c = block.left(); c <= block.right(); ++c)
+        width += columnWidth(c);
+    for (int r = block.top(); r <= block.bottom(); ++r)
+        height += rowHeight(r);
+    const int gridLine = showGrid() ? 1 : 0;
+    return d->delegate->TextFits(*cell, QSize(width - gridLine, height - gridLine), font());
 }
 
 QString HtmlGrid::HintText(int col, int row) const
@@ -876,6 +919,7 @@ QModelIndex HtmlGrid::indexAt(const QPoint &pos) const
 
 QRect HtmlGrid::visualRect(const QModelIndex &index) const
 {
+    SyncViewSpans();
     QRect r = QTableView::visualRect(index);
     if (!index.isValid() || r.isNull())
         return r;
@@ -888,6 +932,7 @@ QRect HtmlGrid::visualRect(const QModelIndex &index) const
 
 QRegion HtmlGrid::visualRegionForSelection(const QItemSelection &selection) const
 {
+    SyncViewSpans();
     // Selected frozen cells may stand elsewhere than the view thinks; repaint all of it then.
     if ((d->fixedRows > 0 && verticalOffset() > 0) || (d->fixedCols > 0 && horizontalOffset() > 0))
         return QRegion(viewport()->rect());
@@ -898,6 +943,7 @@ void HtmlGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
     if (!index.isValid())
         return;
+    SyncViewSpans();
     QScrollBar *vertical = verticalScrollBar();
     QScrollBar *horizontal = horizontalScrollBar();
     const int keepV = vertical->value();
@@ -930,8 +976,21 @@ void HtmlGrid::scrollContentsBy(int dx, int dy)
         viewport()->update();
 }
 
+void HtmlGrid::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+{
+    SyncViewSpans();
+    QTableView::setSelection(rect, command);
+}
+
+QModelIndex HtmlGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    SyncViewSpans();
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
 void HtmlGrid::paintEvent(QPaintEvent *event)
 {
+    SyncViewSpans();
     QTableView::paintEvent(event);
     const int fixedRows = qMin(d->fixedRows, RowCount());
     const int fixedCols = qMin(d->fixedCols, ColCount());

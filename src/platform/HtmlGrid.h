@@ -160,11 +160,18 @@ protected:
     bool viewportEvent(QEvent *event) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     QRegion visualRegionForSelection(const QItemSelection &selection) const override;
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 protected slots:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    void AddViewSpan(const QRect &block);
+    void RemoveViewSpan(const QRect &block);
+    void DropViewSpans();
+    void SyncViewSpans() const;
+
     HtmlGridModel *m_model;
     struct Private;
     Private *d;

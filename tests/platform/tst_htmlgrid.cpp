@@ -84,6 +84,7 @@ private slots:
     void threeMergesPerRowJoinEveryRow();
     void mergesFollowRemovedRows();
     void coveredCellReadsBlockText();
+    void spansFollowAppendedRows();
 
     void mouseToCell();
     void clickSelectsAndSignals();
@@ -372,6 +373,30 @@ void TestHtmlGrid::coveredCellReadsBlockText()
     QCOMPARE(grid.Cell(8, 2), WagonCell(12));
     grid.SplitCell(7, 2);
     QCOMPARE(grid.Cell(8, 2), QString());
+}
+
+void TestHtmlGrid::spansFollowAppendedRows()
+{
+    // Rows appended one by one between merges, as a page is built.
+    ShownGrid shown(12, 0, 50, 30);
+    HtmlGrid &grid = shown.grid;
+    for (int r = 0; r < 6; ++r) {
+        grid.AddRow();
+        grid.MergeCells(3, r, 2, 1);
+        grid.MergeCells(5 + r % 2, r, 2, 1);
+    }
+    // A click right away selects the whole block ...
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, shown.Centre(4, 5));
+    QCOMPARE(grid.Selection(), QRect(3, 5, 2, 1));
+    // ... and the view's spans are those of the grid.
+    for (int r = 0; r < 6; ++r) {
+        QCOMPARE(grid.columnSpan(r, 3), 2);
+        QCOMPARE(grid.columnSpan(r, 5 + r % 2), 2);
+        QCOMPARE(grid.columnSpan(r, 8), 1);
+    }
+    grid.AddRow();
+    QTRY_COMPARE(grid.columnSpan(5, 3), 2);
+    QCOMPARE(grid.columnSpan(6, 3), 1);
 }
 
 // ---------------------------------------------------------------- mouse and selection
