@@ -11,10 +11,12 @@
 #include "model/TORTrack.h"
 #include "model/TORTrain.h"
 #include "model/TORWaggon.h"
+#include "platform/AppPaths.h"
 #include "platform/HtmlGrid.h"
 #include "platform/Messages.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -152,6 +154,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     ConsoleResponder responder; // no box may wait for an answer here
     Messages::SetResponder(&responder);
+    // Built into <build>/bench; the configuration and the wagon pictures stand in <build>/bin.
+    const QDir here(QCoreApplication::applicationDirPath());
+    if (!here.exists(QStringLiteral("Gleisfolge.ini")) &&
+        QFile::exists(here.filePath(QStringLiteral("../bin/Gleisfolge.ini"))))
+        AppPaths::SetApplicationDirOverride(QDir::cleanPath(here.filePath(QStringLiteral("../bin"))));
     if (TORMain::Instance().ConfigurationFound())
         ReadConfiguration(Configuration());
 
