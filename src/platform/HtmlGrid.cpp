@@ -843,6 +843,10 @@ void HtmlGrid::mouseDoubleClickEvent(QMouseEvent *event)
 
 void HtmlGrid::keyPressEvent(QKeyEvent *event)
 {
+    if (KeyDownHandler && KeyDownHandler(event)) {
+        event->accept();
+        return;
+    }
     event->ignore();
     emit GridKeyDown(event);
     if (event->isAccepted())

@@ -142,9 +142,9 @@ signals:
     void GridMouseDown(QMouseEvent *event, int col, int row); // col/row -1 outside cells
     void GridMouseUp(QMouseEvent *event, int col, int row);
     void GridMouseMove(QMouseEvent *event, int col, int row);
-    // Key events reach the connected handlers ignored; a handler that consumes the key (e.g. the
-    // arrow keys, which the main window moves itself) calls event->accept(), and the grid's own
-    // handling is then skipped. Keys left ignored get the grid's handling (editing, Tab, ...).
+    // Emitted after KeyDownHandler declined the key. The event reaches the connected handlers
+    // ignored; one that consumes the key calls event->accept(), and the grid's own handling is
+    // then skipped. Keys left ignored get the grid's handling (editing, Tab, arrows, ...).
     void GridKeyDown(QKeyEvent *event);
     void GridKeyUp(QKeyEvent *event);
 

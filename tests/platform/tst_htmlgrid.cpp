@@ -544,6 +544,21 @@ void TestHtmlGrid::keyHandlerConsumesArrows()
     QCOMPARE(grid.currentIndex(), grid.model()->index(2, 5));
     QTest::keyClick(&grid, Qt::Key_Down);
     QCOMPARE(grid.currentIndex(), grid.model()->index(3, 5));
+
+    // The handler function is asked before the signal; what it consumes never reaches either.
+    const int signalled = keys.count();
+    grid.KeyDownHandler = [&grid](QKeyEvent *e) {
+        if (e->key() != Qt::Key_Up)
+            return false;
+        grid.SelectCell(0, 0);
+        return true;
+    };
+    QTest::keyClick(&grid, Qt::Key_Up);
+    QCOMPARE(grid.currentIndex(), grid.model()->index(0, 0));
+    QCOMPARE(keys.count(), signalled);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QCOMPARE(grid.currentIndex(), grid.model()->index(1, 0));
+    QCOMPARE(keys.count(), signalled + 1);
 }
 
 // ---------------------------------------------------------------- editing
