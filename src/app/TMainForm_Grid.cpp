@@ -252,8 +252,10 @@ void TMainForm::OnMouseDown(HtmlGrid *grid, QMouseEvent *event, int col, int row
     if (col < 0 || row < 0 || ctrl)
         return;
     col = leftColumnOfMerged(grid, col, row);
-    SelLeft = CursorCol = col;
-    SelTop = CursorRow = row;
+    // A plain press starts a new selection of one cell; the enabling below must not judge it
+    // by the range of the previous selection.
+    SelLeft = SelRight = CursorCol = col;
+    SelTop = SelBottom = CursorRow = row;
     ClickCell(col, row);
 }
 

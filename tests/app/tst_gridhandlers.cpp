@@ -193,7 +193,8 @@ void TestGridHandlers::contextMenuFollowsTheClickedColumn()
 
 void TestGridHandlers::cellTextColumnsTakeTheClipboardKeys()
 {
-    click(4, 2); // the right half of the notes cell offers nothing
+    // A click lands on the notes cell itself; its hidden right half offers nothing.
+    m_form->ClickCell(4, 2);
     QVERIFY(enabledPopupItems().isEmpty());
     click(1, 0); // nor do the header rows
     QVERIFY(enabledPopupItems().isEmpty());
@@ -253,10 +254,15 @@ void TestGridHandlers::keyboardMovesOverMergedCells()
     QCOMPARE(m_form->SelTop, 2);
     QCOMPARE(m_form->SelBottom, 3);
     QTest::keyRelease(g, Qt::Key_Shift);
+    // Train 1023: "t" in 7, "2" in 8 (one column before "v"), "v" in 9.
     QTest::keyClick(g, Qt::Key_Left);
-    QCOMPARE(m_form->CursorCol, 7);
+    QCOMPARE(m_form->CursorCol, 8);
     QCOMPARE(m_form->SelTop, 3);
     QCOMPARE(m_form->SelBottom, 3);
+    QTest::keyClick(g, Qt::Key_Up);
+    QTest::keyClick(g, Qt::Key_Left); // over the two-column locomotive of 612
+    QCOMPARE(m_form->CursorCol, 6);
+    QCOMPARE(m_form->CurrentRow, 2);
 }
 
 void TestGridHandlers::sectorRowEditIsStored()
