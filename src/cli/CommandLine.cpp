@@ -8,6 +8,7 @@
 #include "platform/Fonts.h"
 #include "platform/Messages.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
@@ -34,6 +35,7 @@ struct Options {
     bool selfCheck = false;
     bool answerYes = false;
     QString importFile;
+    QString screenshot;
 };
 
 // Returns false with a message for an unknown or incomplete option.
@@ -49,7 +51,13 @@ bool parse(const QStringList &args, Options &o, QString &error)
             o.selfCheck = true;
         else if (a == QLatin1String("--yes"))
             o.answerYes = true;
-        else if (a == QLatin1String("--import")) {
+        else if (a == QLatin1String("--screenshot")) {
+            if (i + 1 >= args.size()) {
+                error = QStringLiteral("--screenshot erwartet eine PNG-Datei");
+                return false;
+            }
+            o.screenshot = args[++i];
+        } else if (a == QLatin1String("--import")) {
             if (i + 1 >= args.size()) {
                 error = QStringLiteral("--import erwartet eine Rohdatendatei");
                 return false;
@@ -79,7 +87,8 @@ QString HelpText()
         "  --version       Programmversion ausgeben\n"
         "  --selfcheck     Programm starten, Konfiguration lesen und das Geladene ausgeben\n"
         "  --import DATEI  Rohdaten importieren; je Gleis eine Zeile: Name, Züge, Objekte\n"
-        "  --yes           Fragen mit Ja beantworten\n");
+        "  --yes           Fragen mit Ja beantworten\n"
+        "  --screenshot PNG  das Hauptfenster nach allen anderen Schritten als Bild speichern\n");
 }
 
 int Run(const QStringList &arguments)
@@ -138,6 +147,15 @@ int Run(const QStringList &arguments)
                     objects += int(train->Waggons().size());
                 out(QStringLiteral("%1\t%2\t%3\n").arg(t->No).arg(t->Trains.size()).arg(objects));
             }
+    }
+    if (!o.screenshot.isEmpty()) {
+        form->resize(1400, 900);
+        form->show();
+        QCoreApplication::processEvents();
+        if (!form->grab().save(o.screenshot)) {
+            err(QStringLiteral("Bild konnte nicht gespeichert werden: %1").arg(o.screenshot));
+            return 1;
+        }
     }
     return console.ErrorCount() > 0 ? 1 : 0;
 }
