@@ -4,10 +4,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALTWEISER_TESTS=OFF
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALTWEISER_TESTS=OFF -DHALTWEISER_BENCH=OFF
 cmake --build build
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/bin/haltweiser
 else
-  exec build/bin/haltweiser --selfcheck
+  # Headless: start-up check, then the import of the shipped sample station.
+  build/bin/haltweiser --selfcheck
+  exec build/bin/haltweiser --import examples/mannheim_hbf.csv
 fi
