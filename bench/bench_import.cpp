@@ -2,13 +2,13 @@
 //
 // Writes raw files of 10,000 and 20,000 records (the same kinds of trains as
 // tools/make_raw_data.py), then measures, each in a fresh child process so that peak memory
-// (VmHWM) belongs to one operation only:
+// (VmHWM) belongs to one operation only; the fastest of several runs counts:
 //   floor   the whole file read, decoded as UTF-8 and split at its line feeds
 //   import  TORMain::ImportRawData (reading, parsing, trains and objects)
 // Targets: import time <= 5 x floor, and twice the records take <= 2.2 x the time. Both are
 // judged on CPU time, which other work on the machine disturbs least; wall time is shown too.
 //
-//   bench_import [--records N]    (N and 2N records; default 10000)
+//   bench_import [--records N] [--runs R]    (N and 2N records, default 10000; R runs each, default 9)
 #include "app/TConfiguration.h"
 #include "app/TORMain.h"
 #include "model/TORTrack.h"
@@ -206,8 +206,8 @@ long statusKb(const char *key)
     return -1;
 }
 
-// Child: run the operation once for the memory peak (over the resident size before it), then
-// more times for the time (the fastest run counts); prints "ms peakKb result".
+// Child: runs the operation once; prints wall ms, CPU ms, the peak resident growth over the size
+// before it (KB) and a check value (trains * 1e6 + objects, or the line count).
 int runChild(const QString &mode, const QString &file, const QString &appDir)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -217,16 +217,15 @@ int runChild(const QString &mode, const QString &file, const QString &appDir)
         std::fprintf(stderr, "configuration incomplete\n");
     TORMain &app = TORMain::Instance();
 
-    // Only the operation is timed: the result is freed afterwards, outside the clock, and the
-    // previous import's lines are dropped before, as a first import finds none. Wall time and
-    // the process's CPU time are both taken; on a machine shared with other work the CPU time
-    // is the steadier of the two.
+    // One run per process, so that neither the heap nor the peak carries anything over from an
+    // earlier run. Wall time and the process's CPU time are both taken; on a machine shared
+    // with other work the CPU time is the steadier of the two.
+    app.RawLines.clear();
     QElapsedTimer timer;
     struct Times {
         double wall, cpu;
     };
     auto once = [&](long &result) -> Times {
-        app.RawLines.clear();
         Times t{};
         if (mode == QLatin1String("floor")) {
             QStringList lines;
@@ -253,17 +252,9 @@ int runChild(const QString &mode, const QString &file, const QString &appDir)
 
     const long before = statusKb("VmRSS");
     long result = 0;
-    std::vector<Times> times{once(result)};
+    const Times t = once(result);
     const long peak = statusKb("VmHWM") - before;
-    for (int i = 0; i < 8; ++i)
-        times.push_back(once(result));
-    // The fastest run of each clock: the slower ones mostly measure the neighbours.
-    double wall = times.front().wall, cpu = times.front().cpu;
-    for (const Times &t : times) {
-        wall = std::min(wall, t.wall);
-        cpu = std::min(cpu, t.cpu);
-    }
-    std::printf("%.3f %.3f %ld %ld\n", wall, cpu, peak, result);
+    std::printf("%.3f %.3f %ld %ld\n", t.wall, t.cpu, peak, result);
     return 0;
 }
 
@@ -275,23 +266,31 @@ struct Measure {
     bool ok = false;
 };
 
-Measure measure(const QString &mode, const QString &file, const QString &appDir)
+// The fastest of several runs, each in a fresh process: the slower ones mostly measure the
+// neighbours. The peak is the largest seen.
+Measure measure(const QString &mode, const QString &file, const QString &appDir, int runs)
 {
-    QProcess p;
-    p.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--child"), mode, file, appDir});
-    Measure m;
-    if (!p.waitForFinished(600000) || p.exitCode() != 0)
-        return m;
-    const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
-    if (parts.size() != 4)
-        return m;
-    m.ms = parts[0].toDouble();
-    m.cpuMs = parts[1].toDouble();
-    m.peakKb = parts[2].toLong();
-    m.result = parts[3].toLong();
-    m.ok = true;
-    return m;
+    Measure best;
+    for (int run = 0; run < runs; ++run) {
+        QProcess p;
+        p.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--child"), mode, file, appDir});
+        if (!p.waitForFinished(600000) || p.exitCode() != 0)
+            return Measure();
+        const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
+        if (parts.size() != 4)
+            return Measure();
+        const double ms = parts[0].toDouble();
+        const double cpu = parts[1].toDouble();
+        if (!best.ok || ms < best.ms)
+            best.ms = ms;
+        if (!best.ok || cpu < best.cpuMs)
+            best.cpuMs = cpu;
+        best.peakKb = std::max(best.peakKb, parts[2].toLong());
+        best.result = parts[3].toLong();
+        best.ok = true;
+    }
+    return best;
 }
 
 } // namespace
@@ -307,6 +306,10 @@ int main(int argc, char **argv)
     const int at = args.indexOf(QStringLiteral("--records"));
     if (at > 0 && at + 1 < args.size())
         records = std::max(1, args.at(at + 1).toInt());
+    int runs = 9;
+    const int atRuns = args.indexOf(QStringLiteral("--runs"));
+    if (atRuns > 0 && atRuns + 1 < args.size())
+        runs = std::max(1, args.at(atRuns + 1).toInt());
 
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -331,8 +334,8 @@ int main(int argc, char **argv)
             return 2;
         f.write(RawWriter(20250615u + unsigned(n)).File(n).toUtf8());
         f.close();
-        Row row{n, QFileInfo(file).size(), measure(QStringLiteral("floor"), file, dir.path()),
-                measure(QStringLiteral("import"), file, dir.path())};
+        Row row{n, QFileInfo(file).size(), measure(QStringLiteral("floor"), file, dir.path(), runs),
+                measure(QStringLiteral("import"), file, dir.path(), runs)};
         if (!row.floor.ok || !row.import.ok || row.import.result / 1000000 != n) {
             std::printf("measurement of %d records failed (trains: %ld)\n", n,
                         row.import.result / 1000000);
@@ -341,7 +344,7 @@ int main(int argc, char **argv)
         rows.push_back(row);
     }
 
-    std::printf("times in ms, fastest of 9 runs; memory: peak resident growth (VmHWM) in KB\n");
+    std::printf("times in ms, fastest of %d runs in fresh processes; memory: peak resident growth (VmHWM) in KB\n", runs);
     std::printf("%8s %8s %9s %9s %6s %9s %9s %6s %9s %9s %6s %8s\n", "records", "file KB",
                 "floor", "import", "ratio", "floor", "import", "ratio", "floor", "import",
                 "ratio", "objects");

@@ -81,6 +81,7 @@ public:
     {
         m_buffer.reserve(4096);
         m_spans.reserve(64);
+        m_scratchSpans.reserve(64);
     }
 
     void Clear()
@@ -154,8 +155,8 @@ public:
                 first = k;
         if (first < 0)
             return;
-        std::vector<Span> out(m_spans.begin(), m_spans.begin() + first);
-        out.reserve(m_spans.size() + 8);
+        std::vector<Span> &out = m_scratchSpans;
+        out.assign(m_spans.begin(), m_spans.begin() + first);
         for (int k = first; k < Count(); ++k) {
             Span x = m_spans[size_t(k)];
             QChar letters[5];
@@ -255,6 +256,7 @@ private:
 
     std::vector<QChar> m_buffer;
     std::vector<Span> m_spans;
+    std::vector<Span> m_scratchSpans;
     int m_accStart = 0;
     bool m_accHasText = false;
 };
@@ -489,6 +491,7 @@ int buildTrain(const TORMain &app, TORTrack *track, const std::vector<QStringVie
     if (viaStart >= 0) {
         // The values from that ";" on, without the cell's last character.
         const QStringView viaText = destCell.mid(viaStart).chopped(1);
+        via.reserve(int(viaText.count(QLatin1Char(';'))) + 1);
         forEachSemicolonPart(viaText, [&via](QStringView part) {
             if (part.trimmed().isEmpty())
                 return;
@@ -498,7 +501,8 @@ int buildTrain(const TORMain &app, TORTrack *track, const std::vector<QStringVie
     }
 
     double longWidth, shortWidth, shortSplitter, longSplitter;
-    if (const TTrainType *entry = app.FindTrainType(type)) {
+    const TTrainType *entry = app.FindTrainType(type);
+    if (entry) {
         longWidth = entry->LongWidth;
         shortWidth = entry->ShortWidth;
         shortSplitter = entry->ShortSplitter;
@@ -510,7 +514,8 @@ int buildTrain(const TORMain &app, TORTrack *track, const std::vector<QStringVie
         shortSplitter = cfg.Real(QStringLiteral("TRAINSPLITTER_SHORT"));
         longSplitter = cfg.Real(QStringLiteral("TRAINSPLITTER_LONG"));
     }
-    const int typeIndex = app.IndexOfTrainType(type);
+    // The catalogue position, as IndexOfTrainType gives it, without searching twice.
+    const int typeIndex = entry ? entry->Index : -1;
 
     auto train = std::make_unique<TORTrain>();
     const QString none;
@@ -574,6 +579,9 @@ bool TORMain::LoadTextLines(const QString &fileName, QStringList &lines)
         return false;
     file.close();
 
+    // One line per line feed, as good as exact for the exporter's files; spares regrowing the
+    // list for files of many thousand lines.
+    lines.reserve(qsizetype(std::count(bytes.cbegin(), bytes.cend(), '\n')) + 1);
     const QString text = decodeText(bytes);
     const int n = text.size();
     const QChar *data = text.constData();
