@@ -491,6 +491,36 @@ private slots:
         QCOMPARE(int(track->Trains.size()), 1);
     }
 
+    void largeRecordsStayFast_data()
+    {
+        QTest::addColumn<QString>("records");
+        QTest::addColumn<int>("trains");
+        QTest::addColumn<int>("objects");
+        // A quote that never closes: the whole rest of the file is one element.
+        QString open = QStringLiteral("\"1\";'10.00';\"ICE\n1\";\"|\";\"A|1\";\"");
+        for (int i = 0; i < 60000; ++i)
+            open += QStringLiteral("Zug ende Zugend\n");
+        QTest::newRow("unclosed cell over many lines") << open << 0 << 0;
+        // Thousands of letters written between cells of one record.
+        QString letters = QStringLiteral("\"1\";'10.00';\"ICE\n1\";\"|\";\"A|1\"");
+        for (int i = 0; i < 20000; ++i)
+            letters += QStringLiteral(";q;\"2.Kl 21\"");
+        letters += QStringLiteral(";\"Zugende\"");
+        QTest::newRow("many unquoted letters") << letters << 1 << 40000;
+    }
+
+    void largeRecordsStayFast()
+    {
+        QFETCH(QString, records);
+        QElapsedTimer timer;
+        timer.start();
+        auto track = parse(records);
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QTEST(int(track->Trains.size()), "trains");
+        if (!track->Trains.empty())
+            QTEST(int(track->Trains.front()->Waggons().size()), "objects");
+    }
+
     void truncatedFiles()
     {
         QFile f(sourceFile("examples/mannheim_hbf.csv"));
