@@ -93,6 +93,15 @@ public:
     static QStringList SplitAtSemicolons(const QString &text);
     static int CountSemicolons(const QString &text);
 
+    // ---- program and file versions ----
+    // The four parts joined with at least three digits each ("1.3.4.2" -> 1003004002); -1 with
+    // its message when that is no 32-bit number.
+    int VersionNumber(int a, int b, int c, int d) const;
+    // Program version number minus the file's; -1 with a message for a malformed text.
+    int CheckFileVersion(const QString &fileVersion) const;
+    // Number of b minus number of a; -1 with a message for a malformed text.
+    int CompareVersions(const QString &a, const QString &b) const;
+
     // ---- station directory ----
     // The station name of the first directory line ("code;name") whose code or name equals the
     // text ignoring case, or "0" when none does. The one-argument form uses the main window's
