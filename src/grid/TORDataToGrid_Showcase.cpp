@@ -16,9 +16,8 @@ constexpr int kFirstEntryRow = 13;
 
 QColor blue() { return QColor(Qt::blue); }
 
-// The form's look of one cell of an order-entry row (rows 13 on), also used for rows the grid
-// grows by when an order has more entries than the form has rows.
-void formatEntryRow(HtmlGrid *grid, int row)
+// The form's basic look of a row: bold 10 pt, a blue first column, button face elsewhere.
+void formatRow(HtmlGrid *grid, int row)
 {
     const QColor buttonFace = grid->palette().color(QPalette::Button);
     for (int col = 0; col < kCols; ++col) {
@@ -31,6 +30,13 @@ void formatEntryRow(HtmlGrid *grid, int row)
             grid->SetCellColor(col, row, buttonFace);
         }
     }
+}
+
+// An order-entry row (rows 13 on), also used for rows the grid grows by when an order has more
+// entries than the form has rows.
+void formatEntryRow(HtmlGrid *grid, int row)
+{
+    formatRow(grid, row);
     // Case kind and number of copies each span two columns.
     grid->MergeCells(5, row, 2, 1);
     grid->MergeCells(7, row, 2, 1);
@@ -89,19 +95,11 @@ bool TORDataToGrid::BuildShowcaseGrid(HtmlGrid *grid)
     try {
         grid->SetRowCount(kRows);
         grid->SetColCount(kCols);
-        const QColor buttonFace = grid->palette().color(QPalette::Button);
         const QColor window = grid->palette().color(QPalette::Base);
 
         for (int row = 0; row < kRows; ++row) {
+            formatRow(grid, row);
             for (int col = 0; col < kCols; ++col) {
-                grid->SetCellFontSize(col, row, 10);
-                grid->SetCellBold(col, row, true);
-                if (col == 0) {
-                    grid->SetCellColor(col, row, blue());
-                    grid->SetCellFontColor(col, row, Qt::white);
-                } else {
-                    grid->SetCellColor(col, row, buttonFace);
-                }
                 if (row == 8 || row == 9) {
                     grid->SetCellColor(col, row, window);
                     grid->SetCellFontColor(col, row, Qt::black);
