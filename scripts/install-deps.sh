@@ -3,7 +3,7 @@
 # Cheap when everything is there already: apt runs only for missing packages.
 set -euo pipefail
 PKGS=(
-  build-essential cmake ninja-build pkg-config clang
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libxml2-dev libxml2-utils
   libgs-dev ghostscript

@@ -859,6 +859,40 @@ private slots:
         QVERIFY(r.records.isEmpty());
     }
 
+    // The sample station's documents: the imported day and a file of an older version.
+    void exampleDocuments()
+    {
+        ScriptedResponder r;
+        const QString folder = newFolder();
+        for (const char *name : {"mannheim_hbf.xml", "mannheim_hbf_alt.xml"})
+            QVERIFY(QFile::copy(QStringLiteral(HALTWEISER_SOURCE_DIR "/examples/") + QLatin1String(name),
+                                folder + QLatin1Char('/') + QLatin1String(name)));
+        const auto current = load(folder + QStringLiteral("/mannheim_hbf.xml"));
+        QVERIFY(current->loaded);
+        QVERIFY(!current->tracks->isEmpty());
+        QVERIFY(current->tracks->at(0)->Trains.size() > 50);
+        QCOMPARE(current->showCase->StationName, QStringLiteral("RM"));
+        QCOMPARE(current->showCase->OrderRangeFrom, QStringLiteral("13.12.2026"));
+
+        const auto old = load(folder + QStringLiteral("/mannheim_hbf_alt.xml"));
+        QVERIFY(old->loaded);
+        QVERIFY(r.records.isEmpty());
+        const TORTrain *ice = old->train(0, 0);
+        QCOMPARE(ice->Time, QStringLiteral("06.03"));
+        QCOMPARE((QStringList{ice->Type, ice->No, ice->No2}),
+                 (QStringList{QStringLiteral("ICE"), QStringLiteral("591"), QStringLiteral("593")}));
+        const TORTrain *tgv = old->train(0, 1);
+        for (const TORWaggon *w : tgv->Waggons())
+            QCOMPARE(w->DiffWidthIndex, 1);
+        const TORTrain *ic = old->train(0, 2);
+        QCOMPARE((QStringList{ic->Type, ic->No2, ic->No3}),
+                 (QStringList{QStringLiteral("IC"), QStringLiteral("2013"), QStringLiteral("2015")}));
+        const TORTrain *ec = old->train(0, 3);
+        QCOMPARE((QStringList{ec->Type, ec->No, ec->Type2, ec->No2}),
+                 (QStringList{QStringLiteral("EC"), QStringLiteral("7"), QStringLiteral("RJ"), QStringLiteral("64")}));
+        QCOMPARE(old->showCase->RowAt(0)->PaperFormat_Height, 118.9);
+    }
+
     void emptyDocumentLoads()
     {
         ScriptedResponder r;

@@ -1,0 +1,141 @@
+// libFuzzer harness: every input is written as a transfer file beside the program's schema and
+// opened the way the program opens documents (parse, validate, read into the model). A file
+// that opens is saved, opened and saved again: both saves must succeed and be equal byte for
+// byte, otherwise the harness aborts so that libFuzzer keeps the input.
+#include "app/TConfiguration.h"
+#include "app/TORMain.h"
+#include "grid/TORDataToGrid.h"
+#include "model/TORTrack.h"
+#include "platform/AppPaths.h"
+#include "platform/Messages.h"
+#include "showcase/TORShowCase.h"
+#include "transfer/TORXML_Data.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// Nobody answers: every box is dropped, every question gets No.
+class SilentResponder : public MessageResponder {
+public:
+    void Show(Kind, const QString &) override {}
+    bool Confirm(const QString &) override { return false; }
+    bool InputQuery(const QString &, const QString &, QString &) override { return false; }
+    QString OpenFile(const FileRequest &) override { return QString(); }
+    QString SaveFile(const FileRequest &) override { return QString(); }
+    int ExecModal(QDialog *) override { return 0; }
+};
+
+const char *const kIni =
+    "[PREFERENCE]\n"
+    "Rawdatapath=%1\nImportpath=%1\nExportpath=%1\nDSpath=%1\nPicturepath=%1\n"
+    "[REPORTSETTINGS]\n"
+    "SIZE_Wagon_Long_WIDTH=26,4\nSIZE_Wagon_Short_WIDTH=13,2\n"
+    "SIZE_Wagon_Long_WIDTH_1=18,4\nSIZE_Wagon_Short_WIDTH_1=9,4\n"
+    "[TRAINTYPES]\nICE=InterCityExpress\nIC=InterCity\nTGV=TGV\n";
+
+struct Environment {
+    int argc = 1;
+    char name[16] = "fuzz_transfer";
+    char *argv[2] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> app;
+    SilentResponder silent;
+    QTemporaryDir dir;
+    QString input, first, second;
+
+    Environment()
+    {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+        Messages::SetResponder(&silent);
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        if (!dir.isValid() || !QFile::copy(QStringLiteral(HALTWEISER_SCHEMA),
+                                           dir.filePath(QStringLiteral("haltweis.xsd")))) {
+            std::fprintf(stderr, "fuzz_transfer: no work folder or no schema at %s\n",
+                         HALTWEISER_SCHEMA);
+            std::abort();
+        }
+        QFile ini(dir.filePath(QStringLiteral("Gleisfolge.ini")));
+        if (ini.open(QIODevice::WriteOnly))
+            ini.write(QString::fromLatin1(kIni).arg(dir.path()).toUtf8());
+        ini.close();
+        AppPaths::SetApplicationDirOverride(dir.path());
+        ReadConfiguration(Configuration());
+        TORDataToGrid::Instance();
+        input = dir.filePath(QStringLiteral("input.xml"));
+        first = dir.filePath(QStringLiteral("first.xml"));
+        second = dir.filePath(QStringLiteral("second.xml"));
+    }
+};
+
+bool writeFile(const QString &path, const uint8_t *data, size_t size)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) &&
+           f.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Opens the file; when it opened, saves what was read to target. Returns whether it opened;
+// saved tells whether the save succeeded.
+bool openAndSave(const QString &path, const QString &target, bool &saved)
+{
+    saved = false;
+    std::unique_ptr<QList<TORTrack *>> tracks;
+    bool loaded = false;
+    {
+        TORXML_Data data(nullptr, path, QFileInfo(path).absolutePath());
+        loaded = data.Loaded();
+        tracks.reset(data.TakeTracks());
+        TORDataToGrid::Instance().SetShowCase(data.TakeShowCase());
+    }
+    if (loaded) {
+        TORXML_Data data(nullptr, target, QFileInfo(target).absolutePath(), tracks.get());
+        saved = data.Save();
+    }
+    qDeleteAll(*tracks);
+    TORDataToGrid::Instance().SetShowCase(nullptr);
+    return loaded;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static Environment env;
+    if (!writeFile(env.input, data, size))
+        return 0;
+    QFile::remove(env.first);
+    QFile::remove(env.second);
+
+    bool saved = false;
+    if (!openAndSave(env.input, env.first, saved))
+        return 0;
+    if (!saved) {
+        std::fprintf(stderr, "fuzz_transfer: a file that opened could not be saved\n");
+        std::abort();
+    }
+    bool savedAgain = false;
+    if (!openAndSave(env.first, env.second, savedAgain) || !savedAgain) {
+        std::fprintf(stderr, "fuzz_transfer: a saved file does not open again\n");
+        std::abort();
+    }
+    if (readFile(env.first) != readFile(env.second)) {
+        std::fprintf(stderr, "fuzz_transfer: saving what was opened changes the file\n");
+        std::abort();
+    }
+    return 0;
+}
