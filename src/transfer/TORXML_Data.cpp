@@ -250,17 +250,21 @@ bool textToBool(const QString &text, bool &value)
     return true;
 }
 
-// 7.5 -> 07.05; "99.99" (no time) -> empty.
+// 7.5 -> 07.05; "99.99" (no time) and a blank text -> empty. A missing part becomes "00"
+// rather than "0", so that a time read, saved and read again stays the same ("7" -> 00.07).
 QString readTime(const QString &text)
 {
-    if (text.trimmed() == QLatin1String(kNoTimeText))
+    const QString trimmedText = text.trimmed();
+    if (trimmedText.isEmpty() || trimmedText == QLatin1String(kNoTimeText))
         return QString();
     const int dot = text.indexOf(QLatin1Char('.'));
     QString before = dot >= 0 ? text.left(dot) : QString();
     QString after = dot >= 0 ? text.mid(dot + 1) : text;
     auto pad = [](QString &part) {
         const QString trimmed = part.trimmed();
-        if (trimmed.size() < 2)
+        if (trimmed.isEmpty())
+            part = QStringLiteral("00");
+        else if (trimmed.size() < 2)
             part = QLatin1Char('0') + trimmed;
     };
     pad(before);
@@ -436,7 +440,7 @@ struct TORXML_Data::Private {
     bool ReadInt(const xmlNode *node, int &value)
     {
         const QString text = textOf(node);
-        if (text.isEmpty())
+        if (text.trimmed().isEmpty()) // blank as the schema allows it: not given
             return true;
         if (!LocaleNumbers::StrToInt(text, value))
             return Fail(node, QStringLiteral("„%1“ ist kein gültiger Ganzzahlwert für <%2>.")
@@ -446,7 +450,7 @@ struct TORXML_Data::Private {
     bool ReadReal(const xmlNode *node, double &value)
     {
         const QString text = textOf(node);
-        if (text.isEmpty())
+        if (text.trimmed().isEmpty()) // blank as the schema allows it: not given
             return true;
         // Stored files carry the decimal separator of the system that wrote them.
         if (!LocaleNumbers::StrToFloatAnySeparator(text, value))
@@ -457,7 +461,7 @@ struct TORXML_Data::Private {
     bool ReadFlag(const xmlNode *node, bool &value)
     {
         const QString text = textOf(node);
-        if (text.isEmpty())
+        if (text.trimmed().isEmpty()) // blank as the schema allows it: not given
             return true;
         if (!textToBool(text, value))
             return Fail(node, QStringLiteral("„%1“ ist kein gültiger Wahrheitswert für <%2>.")
@@ -542,7 +546,7 @@ TORWaggon *TORXML_Data::Private::ReadWaggon(const xmlNode *node)
             if (!ReadInt(c, waggonAlign))
                 return nullptr;
         } else if (named(c, "DiffWidthIndex")) {
-            if (!textOf(c).isEmpty()) {
+            if (!textOf(c).trimmed().isEmpty()) {
                 if (!ReadInt(c, diffWidthIndex))
                     return nullptr;
                 hasVariant = true;

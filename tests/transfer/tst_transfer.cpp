@@ -615,8 +615,10 @@ private slots:
         QTest::newRow("no time") << "99.99" << "";
         QTest::newRow("no time with blanks") << " 99.99 " << "";
         QTest::newRow("hour only padded") << "10.5" << "10.05";
-        QTest::newRow("without dot") << "7" << "0.07";
-        QTest::newRow("empty hour") << ".30" << "0.30";
+        QTest::newRow("without dot") << "7" << "00.07";
+        QTest::newRow("empty hour") << ".30" << "00.30";
+        QTest::newRow("empty minutes") << "7." << "07.00";
+        QTest::newRow("blank") << "   " << "";
         QTest::newRow("long parts kept") << "123.4567" << "123.4567";
         QTest::newRow("blank part") << " 7. 5" << "07.05";
         QTest::newRow("empty element") << "" << "";
@@ -632,6 +634,14 @@ private slots:
         const auto result = load(path);
         QVERIFY(result->loaded);
         QCOMPARE(result->train()->Time, time);
+
+        // Saved and read again, the time stays as it is.
+        const QString again = QFileInfo(path).absolutePath() + QStringLiteral("/again.xml");
+        QVERIFY(save(again, *result->tracks));
+        const auto reread = load(again);
+        QVERIFY(reread->loaded);
+        QCOMPARE(reread->train()->Time, time);
+        QVERIFY(r.records.isEmpty());
     }
 
     // Missing elements and empty ones leave the defaults.
@@ -639,7 +649,7 @@ private slots:
     {
         ScriptedResponder r;
         const QString path = writeDoc(document(
-            "<TRACK><TRAIN><Time>8.15</Time><DestVia></DestVia><TrainBeginIndex/>"
+            "<TRACK><TRAIN><Time>8.15</Time><DestVia></DestVia><TrainBeginIndex/><TrainAlignment> </TrainAlignment>"
             "<WAGGON><IsWaggon>TRUE</IsWaggon></WAGGON><WAGGON><IsWaggon/><Length>1</Length>"
             "<TrainLimit><From>Sonntag</From></TrainLimit><DiffWidthIndex>0</DiffWidthIndex></WAGGON>"
             "</TRAIN></TRACK>"
