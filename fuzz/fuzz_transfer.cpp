@@ -134,6 +134,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     }
     if (readFile(env.first) != readFile(env.second)) {
+        // For triage: HALTWEISER_FUZZ_DUMP=folder keeps both saves.
+        const QString dump = qEnvironmentVariable("HALTWEISER_FUZZ_DUMP");
+        if (!dump.isEmpty()) {
+            QFile::copy(env.first, dump + QStringLiteral("/first.xml"));
+            QFile::copy(env.second, dump + QStringLiteral("/second.xml"));
+        }
         std::fprintf(stderr, "fuzz_transfer: saving what was opened changes the file\n");
         std::abort();
     }
