@@ -78,6 +78,24 @@ public:
     // Imports a raw data file without dialogs; the open document is replaced only on success.
     bool ImportRawFile(const QString &fileName);
 
+    // ---- transfer files ----
+    // Connects "Transferdaten öffnen", "Transferdaten speichern" and "Gleise sortieren".
+    void ConnectTransferActions();
+    void OpenXMLDataExecute();
+    void SaveXMLDataExecute();
+    // Opens a transfer file without the dialog; the open document, its pages and the train
+    // store stay as they are unless the file was read completely.
+    bool OpenTransferFile(const QString &file);
+    // Saves the document to the file without the dialog, with all checks, questions and backups.
+    bool SaveTransferFile(const QString &file);
+    // True when every character may stand in a station name (which becomes the file name).
+    static bool IsValidStationName(const QString &name);
+    // Sorts the pages by the number in their caption; the track list follows the pages.
+    bool SortTrackPages();
+    // Removes every track without trains together with its page.
+    bool DeleteEmptyTracks();
+    // ---- end of transfer files ----
+
     // ---- grid selection state ----
     int SelLeft = 0, SelRight = 0, SelTop = 0, SelBottom = 0;
     int AnchorCol = 0, AnchorRow = 0, CursorCol = 0, CursorRow = 0;

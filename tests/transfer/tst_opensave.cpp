@@ -1,0 +1,590 @@
+#include "TestSupport.h"
+#include "app/TConfiguration.h"
+#include "app/TMainForm.h"
+#include "app/TORMain.h"
+#include "grid/TORDataToGrid.h"
+#include "model/TORTrack.h"
+#include "model/TORTrain.h"
+#include "model/TORWaggon.h"
+#include "platform/HtmlGrid.h"
+#include "platform/Messages.h"
+#include "showcase/TORShowCase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QString kSaveQuestion = QStringLiteral("Wollen Sie die aktuellen Daten speichern");
+const QString kLoadFailed = QStringLiteral("Laden der XML-Daten fehlgeschlagen !");
+const QString kNewer = QStringLiteral(
+    "Die Datei benötigt eine aktuellere HLTW-Version um bearbeitet werden zu können !");
+const QString kNoPeriodForSave = QStringLiteral(
+    "In der Vitrinenangabe ist kein Gültigkeitszeitraum definiert !\n\n"
+    "Es kann erst gespeichert werden,\n"
+    "nachdem ein Gültigkeitszeitraum eingerichtet wurde. \n\n"
+    "Wollen Sie die Änderung jetzt vornehmen ?");
+const QString kIncomplete = QStringLiteral(
+    "ACHTUNG: XML kann nicht gespeichert werden. Gleisliste nicht vollständig !");
+const QString kBadStation = QStringLiteral(
+    "Ein Bahnhofsname darf keines der folgenden Zeichen enthalten.\r\n/  : * ? '' < > | ");
+const QString kOverwrite = QStringLiteral(
+    "Die Datei existiert bereits. \nMöchten Sie die Datei überschreiben?");
+
+void copyDir(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo &fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (fi.isDir())
+            copyDir(fi.filePath(), to + "/" + fi.fileName());
+        else
+            QFile::copy(fi.filePath(), to + "/" + fi.fileName());
+    }
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TORTrain *train(const QString &time, const QString &no, const QString &name)
+{
+    auto *t = new TORTrain;
+    t->Time = time;
+    t->Type = "ICE";
+    t->No = no;
+    t->Name = name;
+    t->Dest = "Hamburg";
+    for (const char *type : {"2", "1", "2"}) {
+        auto *w = new TORWaggon;
+        w->Type = type;
+        w->IsWaggon = true;
+        t->AppendWaggon(w);
+    }
+    return t;
+}
+
+QStringList captions(QTabWidget *pc)
+{
+    QStringList out;
+    for (int i = 0; i < pc->count(); ++i)
+        out << pc->tabText(i);
+    return out;
+}
+
+QStringList trackNumbers()
+{
+    QStringList out;
+    if (const QList<TORTrack *> *tracks = TORDataToGrid::Instance().TrackList())
+        for (const TORTrack *t : *tracks)
+            out << t->No;
+    return out;
+}
+} // namespace
+
+// Opening and saving transfer files through the main window, as the menu commands do.
+class TestOpenSave : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void openAsksToSaveOnlyWhenThereAreTracks();
+    void schemaBesideTheDocument_data();
+    void schemaBesideTheDocument();
+    void backupsKeepTheOldAndTheNewContent();
+    void backupFolderThatCannotBeMadeOnlyWarns();
+    void saveRefused_data();
+    void saveRefused();
+    void stationNameCharacters_data();
+    void stationNameCharacters();
+    void saveDialogProposesTheStationName();
+    void pagesSortByTrackNumber_data();
+    void pagesSortByTrackNumber();
+    void openingSortsPagesAndDropsEmptyTracks();
+    void failedOpenKeepsTheDocument_data();
+    void failedOpenKeepsTheDocument();
+    void failedSaveKeepsTheOldFile_data();
+    void failedSaveKeepsTheOldFile();
+    void roundTripKeepsTracksAndTrainStore();
+
+private:
+    QTemporaryDir *m_dir = nullptr;
+    ScriptedResponder *m_responder = nullptr;
+    TMainForm *m_form = nullptr;
+    QString m_docs, m_backups;
+
+    QTabWidget *pages() const { return m_form->PageControl(); }
+    // Replaces the document by tracks with the given numbers and train counts.
+    void setDocument(const QList<QPair<QString, int>> &tracks, bool period = true,
+                     const QString &station = QStringLiteral("Mannheim Hbf"));
+    QString savedDocument(const QString &name); // the current document saved in m_docs
+    QString programSchema() const { return m_dir->filePath("app/haltweis.xsd"); }
+};
+
+void TestOpenSave::initTestCase()
+{
+    TestSupport::UseGermanLocale();
+}
+
+void TestOpenSave::init()
+{
+    m_dir = new QTemporaryDir;
+    const QString app = m_dir->filePath("app");
+    copyDir(HALTWEISER_BIN_DIR "/Graphics", app + "/Graphics");
+    for (const char *f : {"Gleisfolge.ini", "DS100.csv", "haltweis.xsd"})
+        QFile::copy(QString(HALTWEISER_BIN_DIR "/") + f, app + "/" + f);
+    qputenv("HOME", m_dir->filePath("home").toUtf8());
+    QDir().mkpath(m_dir->filePath("home"));
+    m_backups = m_dir->filePath("backup");
+    qputenv("HALTWEISER_BACKUP_DIR", m_backups.toUtf8());
+    m_docs = m_dir->filePath("docs");
+    QDir().mkpath(m_docs);
+    m_responder = new ScriptedResponder;
+    TestSupport::UseAppDir(app);
+    TORDataToGrid::ResetForTests();
+    m_form = new TMainForm;
+    m_responder->Clear();
+}
+
+void TestOpenSave::cleanup()
+{
+    delete m_form;
+    m_form = nullptr;
+    TORDataToGrid::ResetForTests();
+    delete m_responder;
+    delete m_dir;
+}
+
+void TestOpenSave::setDocument(const QList<QPair<QString, int>> &tracks, bool period,
+                               const QString &station)
+{
+    TORDataToGrid &p = TORDataToGrid::Instance();
+    p.ClearTrackList();
+    TORMain::Instance().ClearAllPages(pages());
+    auto *list = new QList<TORTrack *>;
+    int number = 100;
+    for (const auto &t : tracks) {
+        auto *track = new TORTrack;
+        track->SetRows("Mannheim Hbf;Gleis;", ";;;;;;A;;;;B;;;;C;;;;D;;;;E;;;;F;;;", t.first);
+        for (int i = 0; i < t.second; ++i)
+            track->Trains.push_back(train(QString("%1.15").arg(8 + i, 2, 10, QChar('0')),
+                                          QString::number(++number), "Zug " + t.first));
+        list->append(track);
+    }
+    p.SetTrackList(list);
+    auto sc = std::make_unique<TORShowCase>();
+    sc->StationName = station;
+    sc->OrderRangeFrom = period ? "13.12.26" : "(leer)";
+    sc->OrderRangeTo = period ? "12.12.27" : "(leer)";
+    p.SetShowCase(std::move(sc));
+    QVERIFY(p.BuildTrackPages(pages(), 2));
+    pages()->setCurrentIndex(0);
+    m_form->WireGrids();
+    m_form->EnableDataMenus();
+}
+
+QString TestOpenSave::savedDocument(const QString &name)
+{
+    const QString file = m_docs + "/" + name;
+    m_responder->confirmAnswers << true; // overwrite, should the file exist
+    if (!m_form->SaveTransferFile(file))
+        return QString();
+    m_responder->Clear();
+    m_responder->confirmAnswers.clear();
+    return file;
+}
+
+void TestOpenSave::openAsksToSaveOnlyWhenThereAreTracks()
+{
+    // Only the train store (with a train in it): nothing worth saving, no question.
+    TORDataToGrid::Instance().TrainStore()->Trains.push_back(train("07.00", "9", "Abgestellt"));
+    m_form->OpenXMLDataExecute(); // the dialog is cancelled
+    QVERIFY2(!m_responder->Texts().contains(kSaveQuestion), qPrintable(m_responder->Texts().join('|')));
+    QCOMPARE(m_responder->fileRequests.size(), 1);
+    QCOMPARE(m_responder->fileRequests[0].directory, m_form->Config().Importpath);
+    QCOMPARE(m_responder->fileRequests[0].fileName, QString("*.xml"));
+    QVERIFY(m_responder->fileRequests[0].filter.contains("*.xml"));
+
+    // With a track the question comes first; No goes straight on to the dialog.
+    setDocument({{"Gleis 1", 1}});
+    m_responder->Clear();
+    m_responder->fileRequests.clear();
+    m_form->OpenXMLDataExecute();
+    QCOMPARE(m_responder->Texts(MessageResponder::Kind::Confirmation), QStringList{kSaveQuestion});
+    QCOMPARE(m_responder->fileRequests.size(), 1); // the open dialog only, no save dialog
+    QCOMPARE(captions(pages()), (QStringList{"Gleis 1", "Vitrinenangabe", "Zugspeicher"}));
+}
+
+void TestOpenSave::schemaBesideTheDocument_data()
+{
+    QTest::addColumn<bool>("opening");
+    QTest::addColumn<QString>("existing"); // "", "outdated" or "current"
+    for (bool opening : {false, true}) {
+        const char *verb = opening ? "open" : "save";
+        QTest::newRow(QByteArray(verb).append(": none").constData()) << opening << QString();
+        QTest::newRow(QByteArray(verb).append(": outdated").constData()) << opening << QString("outdated");
+        QTest::newRow(QByteArray(verb).append(": current").constData()) << opening << QString("current");
+    }
+}
+
+void TestOpenSave::schemaBesideTheDocument()
+{
+    QFETCH(bool, opening);
+    QFETCH(QString, existing);
+    const QByteArray own = readAll(programSchema());
+    QVERIFY(own.contains("<!-- 2.0.0.0 -->"));
+    QByteArray outdated = own;
+    outdated.replace("<!-- 2.0.0.0 -->", "<!-- 1.9.0.0 -->");
+
+    setDocument({{"Gleis 1", 2}});
+    const QString source = savedDocument("quelle.xml");
+    QVERIFY(!source.isEmpty());
+
+    const QString folder = m_dir->filePath("elsewhere");
+    QDir().mkpath(folder);
+    const QString schema = folder + "/haltweis.xsd";
+    if (!existing.isEmpty()) {
+        QFile f(schema);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(existing == "outdated" ? outdated : own);
+    }
+
+    const QString target = folder + "/bahnhof.xml";
+    if (opening) {
+        QVERIFY(QFile::copy(source, target));
+        QVERIFY2(m_form->OpenTransferFile(target), qPrintable(m_responder->Texts().join('|')));
+        QCOMPARE(trackNumbers(), (QStringList{"Gleis 1", "Zugspeicher"}));
+    } else {
+        QVERIFY2(m_form->SaveTransferFile(target), qPrintable(m_responder->Texts().join('|')));
+        QVERIFY(QFileInfo(target).isFile());
+    }
+    QCOMPARE(readAll(schema), own);
+    QVERIFY(!QFileInfo::exists(schema + ".neu"));
+    QVERIFY2(m_responder->Texts(MessageResponder::Kind::Error).isEmpty(),
+             qPrintable(m_responder->Texts().join('|')));
+}
+
+void TestOpenSave::backupsKeepTheOldAndTheNewContent()
+{
+    setDocument({{"Gleis 1", 1}});
+    TORDataToGrid::Instance().TrackList()->first()->Trains.front()->Name = "Erste Fassung";
+    const QString file = m_docs + "/x.xml";
+    QVERIFY(m_form->SaveTransferFile(file));
+    // Nothing existed before: no copy of an old file, but the new document itself.
+    QVERIFY(!QFileInfo::exists(m_backups + "/x_BACKUP.xml"));
+    QStringList stamped = QDir(m_backups).entryList({"x*_Backup.xml"}, QDir::Files);
+    QCOMPARE(stamped.size(), 1);
+    QVERIFY(QRegularExpression("^x\\d\\d_\\d\\d_\\d{4}_\\d\\d_\\d\\d_\\d\\d_Backup\\.xml$")
+                .match(stamped[0]).hasMatch());
+    const QByteArray first = readAll(file);
+    QVERIFY(first.contains("Erste Fassung"));
+
+    TORDataToGrid::Instance().TrackList()->first()->Trains.front()->Name = "Zweite Fassung";
+    m_responder->confirmAnswers << true;
+    QVERIFY(m_form->SaveTransferFile(file));
+    QCOMPARE(m_responder->Texts(MessageResponder::Kind::Confirmation), QStringList{kOverwrite});
+    QCOMPARE(readAll(m_backups + "/x_BACKUP.xml"), first);
+    QVERIFY(readAll(file).contains("Zweite Fassung"));
+
+    // Later saves never replace the first backup of the old file.
+    QTest::qWait(1100); // a new time stamp
+    TORDataToGrid::Instance().TrackList()->first()->Trains.front()->Name = "Dritte Fassung";
+    m_responder->confirmAnswers << true;
+    QVERIFY(m_form->SaveTransferFile(file));
+    QCOMPARE(readAll(m_backups + "/x_BACKUP.xml"), first);
+    stamped = QDir(m_backups).entryList({"x*_Backup.xml"}, QDir::Files, QDir::Time);
+    QVERIFY(stamped.size() >= 2);
+    QVERIFY(readAll(m_backups + "/" + stamped.first()).contains("Dritte Fassung"));
+    QVERIFY(readAll(file).contains("Dritte Fassung"));
+}
+
+void TestOpenSave::backupFolderThatCannotBeMadeOnlyWarns()
+{
+    const QString blocker = TestSupport::WriteFile(*m_dir, "kein-ordner", "x");
+    qputenv("HALTWEISER_BACKUP_DIR", (blocker + "/Temp").toUtf8());
+    setDocument({{"Gleis 1", 1}});
+    QVERIFY(m_form->SaveTransferFile(m_docs + "/y.xml"));
+    QCOMPARE(m_responder->Texts(MessageResponder::Kind::Warning),
+             QStringList{"Sicherheitsspeicherpfad konnte nicht angelegt werden!"});
+    QVERIFY(readAll(m_docs + "/y.xml").contains("Gleis 1"));
+}
+
+void TestOpenSave::saveRefused_data()
+{
+    QTest::addColumn<QStringList>("tracks");
+    QTest::addColumn<int>("record"); // 0 none, 1 without period, 2 complete
+    QTest::addColumn<QString>("station");
+    QTest::addColumn<QString>("message");
+    const QStringList one{"Gleis 1"};
+    QTest::newRow("no validity period, question answered No")
+        << one << 1 << QString("Mannheim Hbf") << kNoPeriodForSave;
+    QTest::newRow("no order record") << one << 0 << QString() << kNoPeriodForSave;
+    QTest::newRow("only the train store") << QStringList() << 2 << QString("Mannheim Hbf") << kIncomplete;
+    QTest::newRow("station name with a slash") << one << 2 << QString("A/B") << kBadStation;
+    QTest::newRow("station name with a colon") << one << 2 << QString("C:Bf") << kBadStation;
+}
+
+void TestOpenSave::saveRefused()
+{
+    QFETCH(QStringList, tracks);
+    QFETCH(int, record);
+    QFETCH(QString, station);
+    QFETCH(QString, message);
+    QList<QPair<QString, int>> list;
+    for (const QString &t : tracks)
+        list.append({t, 1});
+    setDocument(list, record == 2, station);
+    if (record == 0)
+        TORDataToGrid::Instance().SetShowCase(nullptr);
+    m_responder->Clear();
+
+    const QString file = m_docs + "/z.xml";
+    QVERIFY(!m_form->SaveTransferFile(file));
+    QVERIFY2(m_responder->Texts().contains(message), qPrintable(m_responder->Texts().join('|')));
+    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(!QFileInfo::exists(m_backups)); // refused before any backup
+
+    // The command refuses the same way, before its dialog opens.
+    m_responder->Clear();
+    m_responder->fileRequests.clear();
+    m_form->SaveXMLDataExecute();
+    QVERIFY(m_responder->Texts().contains(message));
+    QVERIFY(m_responder->fileRequests.isEmpty());
+}
+
+void TestOpenSave::stationNameCharacters_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("umlauts, blank, dot, brackets") << QString("Köln Hbf (Gl.1)") << true;
+    QTest::newRow("every digit, dash, underscore") << QString("Bf_0123456789-ß") << true;
+    QTest::newRow("slash") << QString("A/B") << false;
+    QTest::newRow("backslash") << QString("A\\B") << false;
+    QTest::newRow("question mark") << QString("Wo?") << false;
+    QTest::newRow("accent") << QString("Genève") << false;
+    QTest::newRow("comma") << QString("Halle, Saale") << false;
+}
+
+void TestOpenSave::stationNameCharacters()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, valid);
+    QCOMPARE(TMainForm::IsValidStationName(name), valid);
+}
+
+void TestOpenSave::saveDialogProposesTheStationName()
+{
+    setDocument({{"Gleis 1", 1}}, true, "Köln Hbf (Gl.1)");
+    const QString file = m_docs + "/Köln Hbf (Gl.1).xml";
+    m_responder->fileAnswers << file;
+    m_form->SaveXMLDataExecute();
+    QCOMPARE(m_responder->fileRequests.size(), 1);
+    QCOMPARE(m_responder->fileRequests[0].fileName, QString("Köln Hbf (Gl.1)"));
+    QCOMPARE(m_responder->fileRequests[0].directory, m_form->Config().Exportpath);
+    QCOMPARE(m_responder->fileRequests[0].defaultExtension, QString("xml"));
+    QVERIFY2(QFileInfo(file).isFile(), qPrintable(m_responder->Texts().join('|')));
+    QCOMPARE(m_form->StatusPanel(0)->text(), QString("Köln Hbf (Gl.1).xml"));
+    QVERIFY(m_form->StatusPanel(3)->text().startsWith("Letzte Änderung:   "));
+    QVERIFY(m_form->StatusPanel(3)->text().size() > QString("Letzte Änderung:   ").size());
+}
+
+void TestOpenSave::pagesSortByTrackNumber_data()
+{
+    QTest::addColumn<QStringList>("tracks");
+    QTest::addColumn<QString>("active");
+    QTest::addColumn<QStringList>("sorted");
+    QTest::newRow("digits only count") << QStringList{"3", "12", "1a"} << QString("12")
+                                       << QStringList{"1a", "3", "12"};
+    QTest::newRow("names without digits stay behind in their order")
+        << QStringList{"Nord", "Gleis 12", "Süd", "3", "Gleis 1a"} << QString("Nord")
+        << QStringList{"Gleis 1a", "3", "Gleis 12", "Nord", "Süd"};
+    QTest::newRow("already in order") << QStringList{"1", "2", "10"} << QString("2")
+                                      << QStringList{"1", "2", "10"};
+}
+
+void TestOpenSave::pagesSortByTrackNumber()
+{
+    QFETCH(QStringList, tracks);
+    QFETCH(QString, active);
+    QFETCH(QStringList, sorted);
+    QList<QPair<QString, int>> list;
+    for (const QString &t : tracks)
+        list.append({t, 1});
+    setDocument(list);
+    pages()->setCurrentIndex(tracks.indexOf(active));
+
+    QVERIFY(m_form->SortTrackPages());
+    QCOMPARE(captions(pages()), sorted + QStringList({"Vitrinenangabe", "Zugspeicher"}));
+    QCOMPARE(trackNumbers(), sorted + QStringList({"Zugspeicher"}));
+    QCOMPARE(pages()->tabText(pages()->currentIndex()), active);
+    // Every track still shows on the page at its own position.
+    const QList<TORTrack *> &t = *TORDataToGrid::Instance().TrackList();
+    for (int i = 0; i < sorted.size(); ++i)
+        QVERIFY(pages()->widget(i)->isAncestorOf(t[i]->Grid));
+    QVERIFY(pages()->widget(pages()->count() - 1)->isAncestorOf(t.last()->Grid));
+    QVERIFY(m_responder->Texts().isEmpty());
+}
+
+void TestOpenSave::openingSortsPagesAndDropsEmptyTracks()
+{
+    setDocument({{"Gleis 12", 2}, {"Gleis 7", 0}, {"Gleis 3", 1}, {"Gleis 1a", 0}});
+    const QString file = savedDocument("leer.xml");
+    QVERIFY(!file.isEmpty());
+    QVERIFY(readAll(file).contains("<No>Gleis 7</No>"));
+
+    setDocument({{"Anderes", 1}});
+    QVERIFY2(m_form->OpenTransferFile(file), qPrintable(m_responder->Texts().join('|')));
+    QCOMPARE(captions(pages()), (QStringList{"Gleis 3", "Gleis 12", "Vitrinenangabe", "Zugspeicher"}));
+    QCOMPARE(trackNumbers(), (QStringList{"Gleis 3", "Gleis 12", "Zugspeicher"}));
+    QCOMPARE(pages()->currentIndex(), 0);
+    QCOMPARE(m_form->StatusPanel(0)->text(), QString("leer.xml"));
+    QCOMPARE(m_form->StatusPanel(1)->text(), QString("Bahnhof: Mannheim Hbf"));
+    QVERIFY(m_responder->Texts().isEmpty()); // the period is there: no question
+}
+
+void TestOpenSave::failedOpenKeepsTheDocument_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not XML") << QString("text") << kLoadFailed;
+    QTest::newRow("not valid against the schema") << QString("invalid") << kLoadFailed;
+    QTest::newRow("cut off") << QString("truncated") << kLoadFailed;
+    QTest::newRow("written by a newer program") << QString("newer") << kNewer;
+    QTest::newRow("missing file") << QString("missing") << kLoadFailed;
+}
+
+void TestOpenSave::failedOpenKeepsTheDocument()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    setDocument({{"Gleis 2", 2}, {"Gleis 1", 1}});
+    const QByteArray good = readAll(savedDocument("gut.xml"));
+    QVERIFY(!good.isEmpty());
+    TORDataToGrid &p = TORDataToGrid::Instance();
+    p.TrainStore()->Trains.push_back(train("07.00", "9", "Abgestellt"));
+    pages()->setCurrentIndex(1);
+
+    QByteArray bytes;
+    if (kind == "text")
+        bytes = "Gleis;Zug;Zeit\n1;ICE 5;08.00\n";
+    else if (kind == "invalid")
+        bytes = QByteArray(good).replace("<TRAIN>", "<TRAIN><Unbekannt>1</Unbekannt>");
+    else if (kind == "truncated")
+        bytes = good.left(good.size() / 2);
+    else if (kind == "newer")
+        bytes = QByteArray(good).replace("<Version>2.0.0.0</Version>", "<Version>2.0.0.1</Version>");
+    QVERIFY(kind == "missing" || bytes != good);
+    const QString file = m_docs + "/kaputt.xml";
+    if (kind != "missing")
+        TestSupport::WriteFile(*m_dir, "docs/kaputt.xml", bytes);
+
+    const QStringList before = captions(pages());
+    const TORShowCase *record = p.ShowCase();
+    m_responder->Clear();
+    QVERIFY(!m_form->OpenTransferFile(file));
+    QVERIFY2(m_responder->Texts().contains(message), qPrintable(m_responder->Texts().join('|')));
+    QCOMPARE(captions(pages()), before);
+    QCOMPARE(pages()->currentIndex(), 1);
+    QCOMPARE(trackNumbers(), (QStringList{"Gleis 2", "Gleis 1", "Zugspeicher"}));
+    QCOMPARE(p.ShowCase(), record);
+    QCOMPARE(record->StationName, QString("Mannheim Hbf"));
+    QCOMPARE(int(p.TrainStore()->Trains.size()), 1);
+    // The grids are the ones of the kept tracks, still on their pages.
+    const QList<TORTrack *> &t = *p.TrackList();
+    for (int i = 0; i < t.size(); ++i) {
+        QVERIFY(t[i]->Grid);
+        QVERIFY(pages()->indexOf(t[i]->Grid->parentWidget()) >= 0);
+    }
+    QCOMPARE(int(t[0]->Trains.size()), 2);
+}
+
+void TestOpenSave::failedSaveKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("target is a folder") << QString("folder");
+    QTest::newRow("folder is read-only") << QString("readonly");
+    QTest::newRow("overwriting declined") << QString("declined");
+}
+
+void TestOpenSave::failedSaveKeepsTheOldFile()
+{
+    QFETCH(QString, kind);
+    setDocument({{"Gleis 1", 1}});
+    const QString folder = m_dir->filePath("ziel");
+    QDir().mkpath(folder);
+    const QString file = folder + "/alt.xml";
+    const QByteArray old = "<alt/>";
+    if (kind == "folder") {
+        QVERIFY(QDir().mkpath(file));
+    } else {
+        TestSupport::WriteFile(*m_dir, "ziel/alt.xml", old);
+        QVERIFY(QFile::copy(programSchema(), folder + "/haltweis.xsd"));
+    }
+    if (kind == "readonly") {
+        QVERIFY(QFile(folder).setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+        QFile probe(folder + "/probe");
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            QFile(folder).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QSKIP("this user may write into read-only folders");
+        }
+    }
+    m_responder->confirmAnswers << (kind != "declined");
+
+    QVERIFY(!m_form->SaveTransferFile(file));
+    QFile(folder).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(m_responder->Texts(MessageResponder::Kind::Confirmation), QStringList{kOverwrite});
+    if (kind == "folder") {
+        QVERIFY(QFileInfo(file).isDir());
+    } else {
+        QCOMPARE(readAll(file), old);
+    }
+    if (kind != "declined")
+        QVERIFY(!m_responder->Texts(MessageResponder::Kind::Error).isEmpty());
+    // Nothing half-written is left beside the target, only the schema.
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    left.sort();
+    QCOMPARE(left, QStringList({"alt.xml", "haltweis.xsd"}));
+}
+
+void TestOpenSave::roundTripKeepsTracksAndTrainStore()
+{
+    setDocument({{"Gleis 5", 3}, {"Gleis 2", 2}});
+    TORDataToGrid &p = TORDataToGrid::Instance();
+    p.TrainStore()->Trains.push_back(train("07.00", "4711", "Abgestellt"));
+    const QString first = savedDocument("runde.xml");
+    QVERIFY(!first.isEmpty());
+    QVERIFY(!readAll(first).contains("4711"));
+    QVERIFY(!readAll(first).contains("<No>Zugspeicher</No>"));
+
+    QVERIFY(m_form->OpenTransferFile(first));
+    QCOMPARE(trackNumbers(), (QStringList{"Gleis 2", "Gleis 5", "Zugspeicher"}));
+    QCOMPARE(int(p.TrainStore()->Trains.size()), 1);
+    QCOMPARE(p.TrainStore()->Trains.front()->No, QString("4711"));
+    QVERIFY(pages()->widget(pages()->count() - 1)->isAncestorOf(p.TrainStore()->Grid));
+
+    const QString second = savedDocument("runde2.xml");
+    QVERIFY(!second.isEmpty());
+    QVERIFY(m_form->OpenTransferFile(second));
+    QCOMPARE(trackNumbers(), (QStringList{"Gleis 2", "Gleis 5", "Zugspeicher"}));
+    const TORTrack *five = TORMain::Instance().FindTrackByName("Gleis 5");
+    QVERIFY(five);
+    QCOMPARE(int(five->Trains.size()), 3);
+    QCOMPARE(five->Trains[1]->Time, QString("09.15"));
+    QCOMPARE(five->Trains[1]->Name, QString("Zug Gleis 5"));
+    QCOMPARE(int(five->Trains[1]->Waggons().size()), 3);
+    QCOMPARE(five->Trains[1]->Waggons()[1]->Type, QString("1"));
+    QCOMPARE(p.ShowCase()->OrderRangeFrom, QString("13.12.26"));
+    QCOMPARE(int(p.TrainStore()->Trains.size()), 1);
+    // The second file carries the same tracks as the first, only the order follows the pages.
+    QCOMPARE(readAll(second).count("<TRAIN>"), readAll(first).count("<TRAIN>"));
+}
+
+QTEST_MAIN(TestOpenSave)
+#include "tst_opensave.moc"
