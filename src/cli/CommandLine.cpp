@@ -7,8 +7,11 @@
 #include "model/TORTrain.h"
 #include "platform/Fonts.h"
 #include "platform/Messages.h"
+#include "showcase/TFormValidityPeriod.h"
+#include "showcase/TORShowCase.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
@@ -35,8 +38,25 @@ struct Options {
     bool selfCheck = false;
     bool answerYes = false;
     QString importFile;
+    QString openFile;
+    QString saveFile;
+    QString station;
+    bool stationGiven = false;
+    QDate validFrom, validTo;
     QString screenshot;
 };
+
+// dd.mm.yyyy or yyyy-mm-dd; invalid when the text is neither.
+QDate parseDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
+    if (!d.isValid())
+        d = QDate::fromString(t, QStringLiteral("d.M.yyyy"));
+    if (!d.isValid())
+        d = QDate::fromString(t, Qt::ISODate);
+    return d;
+}
 
 // Returns false with a message for an unknown or incomplete option.
 bool parse(const QStringList &args, Options &o, QString &error)
@@ -63,13 +83,65 @@ bool parse(const QStringList &args, Options &o, QString &error)
                 return false;
             }
             o.importFile = args[++i];
-        }
-        else {
+        } else if (a == QLatin1String("--open")) {
+            if (i + 1 >= args.size()) {
+                error = QStringLiteral("--open erwartet eine Transferdatei");
+                return false;
+            }
+            o.openFile = args[++i];
+        } else if (a == QLatin1String("--save")) {
+            if (i + 1 >= args.size()) {
+                error = QStringLiteral("--save erwartet einen Dateinamen");
+                return false;
+            }
+            o.saveFile = args[++i];
+        } else if (a == QLatin1String("--station")) {
+            if (i + 1 >= args.size()) {
+                error = QStringLiteral("--station erwartet einen Bahnhofsnamen");
+                return false;
+            }
+            o.station = args[++i];
+            o.stationGiven = true;
+        } else if (a == QLatin1String("--valid-from") || a == QLatin1String("--valid-to")) {
+            if (i + 1 >= args.size()) {
+                error = QStringLiteral("%1 erwartet ein Datum (TT.MM.JJJJ oder JJJJ-MM-TT)").arg(a);
+                return false;
+            }
+            const QDate d = parseDate(args[++i]);
+            if (!d.isValid()) {
+                error = QStringLiteral("%1: kein gültiges Datum: %2 (TT.MM.JJJJ oder JJJJ-MM-TT)")
+                            .arg(a, args[i]);
+                return false;
+            }
+            (a == QLatin1String("--valid-from") ? o.validFrom : o.validTo) = d;
+        } else {
             error = QStringLiteral("Unbekannte Option: %1 (siehe --help)").arg(a);
             return false;
         }
     }
+    if (!o.importFile.isEmpty() && !o.openFile.isEmpty()) {
+        error = QStringLiteral("--import und --open schließen einander aus");
+        return false;
+    }
+    const bool document = !o.importFile.isEmpty() || !o.openFile.isEmpty();
+    if (!document && (!o.saveFile.isEmpty() || o.stationGiven || o.validFrom.isValid() ||
+                      o.validTo.isValid())) {
+        error = QStringLiteral("--save, --station, --valid-from und --valid-to brauchen --import oder --open");
+        return false;
+    }
     return true;
+}
+
+// Prints one line per track: name, trains, objects.
+void printTracks()
+{
+    if (const QList<TORTrack *> *tracks = TORDataToGrid::Instance().TrackList())
+        for (const TORTrack *t : *tracks) {
+            int objects = 0;
+            for (const TORTrain *train : t->Trains)
+                objects += int(train->Waggons().size());
+            out(QStringLiteral("%1\t%2\t%3\n").arg(t->No).arg(t->Trains.size()).arg(objects));
+        }
 }
 } // namespace
 
@@ -87,7 +159,13 @@ QString HelpText()
         "  --version       Programmversion ausgeben\n"
         "  --selfcheck     Programm starten, Konfiguration lesen und das Geladene ausgeben\n"
         "  --import DATEI  Rohdaten importieren; je Gleis eine Zeile: Name, Züge, Objekte\n"
-        "  --yes           Fragen mit Ja beantworten\n"
+        "  --open DATEI    Transferdatei (XML) öffnen; je Gleis eine Zeile wie bei --import\n"
+        "  --station NAME  Bahnhofsname der Vitrinenangabe setzen\n"
+        "  --valid-from DATUM  Gültigkeitszeitraum ab (TT.MM.JJJJ oder JJJJ-MM-TT)\n"
+        "  --valid-to DATUM    Gültigkeitszeitraum bis (TT.MM.JJJJ oder JJJJ-MM-TT)\n"
+        "  --save DATEI    als Transferdatei speichern (braucht einen Gültigkeitszeitraum);\n"
+        "                  Reihenfolge: --import/--open, dann Bahnhof und Zeitraum, dann --save\n"
+        "  --yes           Fragen mit Ja beantworten (etwa: vorhandene Datei überschreiben)\n"
         "  --screenshot PNG  das Hauptfenster nach allen anderen Schritten als Bild speichern\n");
 }
 
@@ -140,13 +218,38 @@ int Run(const QStringList &arguments)
         }
         if (!form->ImportRawFile(o.importFile))
             return 1;
-        if (const QList<TORTrack *> *tracks = TORDataToGrid::Instance().TrackList())
-            for (const TORTrack *t : *tracks) {
-                int objects = 0;
-                for (const TORTrain *train : t->Trains)
-                    objects += int(train->Waggons().size());
-                out(QStringLiteral("%1\t%2\t%3\n").arg(t->No).arg(t->Trains.size()).arg(objects));
-            }
+        printTracks();
+    }
+    if (!o.openFile.isEmpty()) {
+        if (!QFileInfo(o.openFile).isFile()) {
+            err(QStringLiteral("Transferdatei nicht gefunden: %1").arg(o.openFile));
+            return 1;
+        }
+        if (!form->OpenTransferFile(o.openFile)) {
+            err(QStringLiteral("Transferdatei konnte nicht geöffnet werden: %1").arg(o.openFile));
+            return 1;
+        }
+        printTracks();
+    }
+    if (o.stationGiven || o.validFrom.isValid() || o.validTo.isValid()) {
+        // The order record of the document, created as the validity window would.
+        TORDataToGrid &presenter = TORDataToGrid::Instance();
+        if (!presenter.ShowCase())
+            presenter.SetShowCase(std::make_unique<TORShowCase>());
+        TORShowCase *sc = presenter.ShowCase();
+        if (o.stationGiven)
+            sc->StationName = o.station.trimmed();
+        if (o.validFrom.isValid())
+            sc->OrderRangeFrom = TFormValidityPeriod::DateText(o.validFrom);
+        if (o.validTo.isValid())
+            sc->OrderRangeTo = TFormValidityPeriod::DateText(o.validTo);
+    }
+    if (!o.saveFile.isEmpty()) {
+        if (!form->SaveTransferFile(o.saveFile)) {
+            err(QStringLiteral("Transferdatei wurde nicht gespeichert: %1").arg(o.saveFile));
+            return 1;
+        }
+        out(QStringLiteral("Gespeichert: %1\n").arg(QFileInfo(o.saveFile).absoluteFilePath()));
     }
     if (!o.screenshot.isEmpty()) {
         form->resize(1400, 900);

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -11,22 +12,32 @@ private slots:
     void unknownOptionFails();
     void selfCheckLoadsTheShippedFiles();
     void missingConfigurationEndsWithItsMessage();
+    void importAndSaveWritesAValidDocument();
+    void saveWithoutValidityPeriodFails();
+    void openMissingFileFails();
+    void badDateIsRefused();
 
 private:
     struct Result {
         int code;
         QString out, err;
     };
-    Result run(const QString &program, const QStringList &args);
+    Result run(const QString &program, const QStringList &args,
+               const QProcessEnvironment &extra = QProcessEnvironment());
+    // HOME and the backup folder in a temporary folder, German locale.
+    QProcessEnvironment sandbox(const QTemporaryDir &dir) const;
+    QString mannheim() const { return QStringLiteral(HALTWEISER_SOURCE_DIR "/examples/mannheim_hbf.csv"); }
     QString program() const { return QStringLiteral(HALTWEISER_BIN_DIR "/haltweiser"); }
 };
 
-TestCommandLine::Result TestCommandLine::run(const QString &prog, const QStringList &args)
+TestCommandLine::Result TestCommandLine::run(const QString &prog, const QStringList &args,
+                                             const QProcessEnvironment &extra)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("QT_QPA_PLATFORM"); // the program must choose offscreen by itself
     env.insert("LANG", "C.UTF-8");
+    env.insert(extra);
     p.setProcessEnvironment(env);
     p.start(prog, args);
     if (!p.waitForFinished(60000))
@@ -41,6 +52,8 @@ void TestCommandLine::helpListsTheOptions()
     QCOMPARE(r.code, 0);
     QVERIFY(r.out.contains("--help"));
     QVERIFY(r.out.contains("--yes"));
+    for (const char *o : {"--import", "--open", "--save", "--station", "--valid-from", "--valid-to"})
+        QVERIFY2(r.out.contains(o), o);
 }
 
 void TestCommandLine::unknownOptionFails()
@@ -74,6 +87,81 @@ void TestCommandLine::missingConfigurationEndsWithItsMessage()
     QVERIFY(r.err.contains("Fehler: Konfigurationsdatei \"Gleisfolge.ini\" wurde nicht gefunden!\n"
                            "Applikation wird beendet!"));
     QVERIFY(r.out.isEmpty());
+}
+
+QProcessEnvironment TestCommandLine::sandbox(const QTemporaryDir &dir) const
+{
+    QProcessEnvironment env;
+    QDir().mkpath(dir.filePath("home"));
+    env.insert("HOME", dir.filePath("home"));
+    env.insert("HALTWEISER_BACKUP_DIR", dir.filePath("backup"));
+    env.insert("LANG", "de_DE.UTF-8");
+    env.insert("LC_ALL", "de_DE.UTF-8");
+    return env;
+}
+
+void TestCommandLine::importAndSaveWritesAValidDocument()
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("docs/RM.xml");
+    QDir().mkpath(dir.filePath("docs"));
+    const Result r = run(program(), {"--import", mannheim(), "--station", "RM", "--valid-from",
+                                     "13.12.2026", "--valid-to", "2027-12-12", "--save", out},
+                         sandbox(dir));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(QFileInfo(out).isFile());
+    QVERIFY(QFileInfo(dir.filePath("docs/haltweis.xsd")).isFile());
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray xml = f.readAll();
+    QVERIFY(xml.contains("<StationName>RM</StationName>"));
+    QVERIFY2(xml.contains("<OrderRangeFrom>13.12.26</OrderRangeFrom>"), xml.right(600).constData());
+    QVERIFY(xml.contains("<OrderRangeTo>12.12.27</OrderRangeTo>"));
+
+    QProcess lint;
+    lint.start("xmllint", {"--noout", "--schema", dir.filePath("docs/haltweis.xsd"), out});
+    if (!lint.waitForStarted())
+        QSKIP("xmllint is not installed");
+    QVERIFY(lint.waitForFinished(60000));
+    QVERIFY2(lint.exitCode() == 0, lint.readAllStandardError().constData());
+
+    // The saved document opens again and saves to a second file without further options.
+    const QString again = dir.filePath("docs/RM2.xml");
+    const Result r2 = run(program(), {"--open", out, "--save", again}, sandbox(dir));
+    QVERIFY2(r2.code == 0, qPrintable(r2.err));
+    QVERIFY(r2.out.contains("Zugspeicher"));
+    QVERIFY(QFileInfo(again).isFile());
+    QVERIFY(QDir(dir.filePath("backup")).entryList({"RM2*_Backup.xml"}, QDir::Files).size() == 1);
+}
+
+void TestCommandLine::saveWithoutValidityPeriodFails()
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("RM.xml");
+    const Result r = run(program(), {"--import", mannheim(), "--save", out}, sandbox(dir));
+    QVERIFY(r.code != 0);
+    QVERIFY2(r.err.contains(QString::fromUtf8("Es kann erst gespeichert werden")), qPrintable(r.err));
+    QVERIFY(r.err.contains("Transferdatei wurde nicht gespeichert: " + out));
+    QVERIFY(!QFileInfo::exists(out));
+}
+
+void TestCommandLine::openMissingFileFails()
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("fehlt.xml");
+    const Result r = run(program(), {"--open", missing}, sandbox(dir));
+    QVERIFY(r.code != 0);
+    QVERIFY2(r.err.contains("Transferdatei nicht gefunden: " + missing), qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(dir.filePath("haltweis.xsd")));
+}
+
+void TestCommandLine::badDateIsRefused()
+{
+    QTemporaryDir dir;
+    const Result r = run(program(), {"--import", mannheim(), "--valid-from", "31.02.2026", "--save",
+                                     dir.filePath("x.xml")}, sandbox(dir));
+    QCOMPARE(r.code, 2);
+    QVERIFY2(r.err.contains(QString::fromUtf8("--valid-from: kein gültiges Datum: 31.02.2026")), qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
