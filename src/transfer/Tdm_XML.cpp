@@ -170,10 +170,13 @@ private:
 };
 
 // No entity substitution, no DTD loading or default attributes, no network, the library's
-// normal size limits (no HUGE), white space kept.
+// normal size limits (no HUGE), white space kept. Documents read from files are never changed,
+// so their short texts may be stored compactly (fewer allocations for large files).
 constexpr int kParseOptions = XML_PARSE_NONET;
+constexpr int kReadOnlyOptions = kParseOptions | XML_PARSE_COMPACT;
 
-xmlDoc *parseBytes(const QByteArray &bytes, const QString &url, ErrorCollector &collector)
+xmlDoc *parseBytes(const QByteArray &bytes, const QString &url, ErrorCollector &collector,
+                   int options)
 {
     if (bytes.isEmpty()) {
         collector.Add(formatError(url, 1, domainName(XML_FROM_PARSER),
@@ -201,7 +204,7 @@ xmlDoc *parseBytes(const QByteArray &bytes, const QString &url, ErrorCollector &
 
     const QByteArray urlBytes = url.toUtf8();
     xmlDoc *doc = xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()),
-                                    urlBytes.constData(), nullptr, kParseOptions);
+                                    urlBytes.constData(), nullptr, options);
     const bool wellFormed = ctxt->wellFormed != 0 && ctxt->nsWellFormed != 0;
     ctxt->_private = nullptr;
     xmlFreeParserCtxt(ctxt);
@@ -231,7 +234,7 @@ xmlDoc *readFile(const QString &path, ErrorCollector &collector)
                                       .arg(path, file.errorString())));
         return nullptr;
     }
-    return parseBytes(bytes, path, collector);
+    return parseBytes(bytes, path, collector, kReadOnlyOptions);
 }
 
 } // namespace
@@ -280,7 +283,7 @@ xmlDoc *Tdm_XML::Parse(const QByteArray &bytes, const QString &url, QString &mes
     xmlDoc *doc = nullptr;
     {
         ReadGuard guard(collector);
-        doc = parseBytes(bytes, url, collector);
+        doc = parseBytes(bytes, url, collector, kParseOptions);
     }
     message = doc ? QString() : collector.Text();
     return doc;

@@ -31,7 +31,7 @@ public:
     // Parses the bytes into a tree; url names the document in messages. Null with the parser's
     // message when the text is not well-formed or declares entities or an external subset.
     static xmlDoc *Parse(const QByteArray &bytes, const QString &url, QString &message);
-    // Reads the whole file and parses it as above.
+    // Reads the whole file and parses it as above, for reading only: the tree must not be changed.
     static xmlDoc *ReadFile(const QString &path, QString &message);
     // Validates the tree against the schema file (read the same way); false with the parser's
     // or validator's messages.
