@@ -234,6 +234,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
                    QString()};
 
     createActions();
+    ConnectTransferActions();
     createMenus();
     createToolBar();
     createPageControl();

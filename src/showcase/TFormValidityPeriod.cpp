@@ -10,6 +10,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+// The locale's short date form, but always with a four-digit year: a two-digit year is
+// ambiguous in an order that is kept for years.
+static QString shortDateFormat()
+{
+    QString f = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!f.contains(QLatin1String("yyyy")))
+        f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return f;
+}
+
 TFormValidityPeriod::TFormValidityPeriod(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormValidityPeriod"));
@@ -24,7 +34,7 @@ TFormValidityPeriod::TFormValidityPeriod(QWidget *parent) : QDialog(parent)
     eTo->setObjectName(QStringLiteral("eTo"));
     for (QDateEdit *e : {eFrom, eTo}) {
         e->setCalendarPopup(true);
-        e->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+        e->setDisplayFormat(shortDateFormat());
     }
     form->addRow(QStringLiteral("Gültig von:"), eFrom);
     form->addRow(QStringLiteral("Gültig bis:"), eTo);
@@ -44,13 +54,15 @@ TFormValidityPeriod::TFormValidityPeriod(QWidget *parent) : QDialog(parent)
 
 QString TFormValidityPeriod::DateText(const QDate &date)
 {
-    return QLocale().toString(date, QLocale::ShortFormat);
+    return QLocale().toString(date, shortDateFormat());
 }
 
 QDate TFormValidityPeriod::ParseDate(const QString &text)
 {
     const QString t = text.trimmed();
-    QDate d = QLocale().toDate(t, QLocale::ShortFormat);
+    QDate d = QLocale().toDate(t, shortDateFormat());
+    if (!d.isValid())
+        d = QLocale().toDate(t, QLocale::ShortFormat);
     if (!d.isValid())
         d = QLocale().toDate(t, QStringLiteral("dd.MM.yyyy"));
     if (!d.isValid())

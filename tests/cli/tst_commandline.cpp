@@ -115,8 +115,8 @@ void TestCommandLine::importAndSaveWritesAValidDocument()
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray xml = f.readAll();
     QVERIFY(xml.contains("<StationName>RM</StationName>"));
-    QVERIFY2(xml.contains("<OrderRangeFrom>13.12.26</OrderRangeFrom>"), xml.right(600).constData());
-    QVERIFY(xml.contains("<OrderRangeTo>12.12.27</OrderRangeTo>"));
+    QVERIFY2(xml.contains("<OrderRangeFrom>13.12.2026</OrderRangeFrom>"), xml.right(600).constData());
+    QVERIFY(xml.contains("<OrderRangeTo>12.12.2027</OrderRangeTo>"));
 
     QProcess lint;
     lint.start("xmllint", {"--noout", "--schema", dir.filePath("docs/haltweis.xsd"), out});
