@@ -1,0 +1,505 @@
+// Train operations: transfers between tracks, the direct transfer from column 0, sorting and
+// the view settings of the track grids.
+#include "edit/TrainOperations.h"
+#include "app/TMainForm.h"
+#include "app/TORMain.h"
+#include "grid/TORDataToGrid.h"
+#include "model/TORTrack.h"
+#include "model/TORTrain.h"
+#include "platform/HtmlGrid.h"
+#include "platform/Messages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QSet>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+#include <exception>
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+const char *const DeletedTrainsName = "gelöschte Züge";
+constexpr int FirstTrainRow = 2;
+constexpr int GridColumns = 100;
+
+// The hourglass while an action works.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+bool isDeletedTrainsTrack(const QString &name)
+{
+    return name.contains(QString::fromUtf8(DeletedTrainsName));
+}
+
+// Page index by trimmed caption, searched from the last page; -1 when missing.
+int pageIndexOf(QTabWidget *pageControl, const QString &name)
+{
+    if (!pageControl)
+        return -1;
+    const QString wanted = name.trimmed();
+    for (int i = pageControl->count() - 1; i >= 0; --i)
+        if (pageControl->tabText(i).trimmed() == wanted)
+            return i;
+    return -1;
+}
+
+// Rows of the grid that hold a selected cell, ascending.
+std::set<int> markedRows(HtmlGrid *grid)
+{
+    std::set<int> rows;
+    if (!grid)
+        return rows;
+    if (QItemSelectionModel *sm = grid->selectionModel())
+        for (const QItemSelectionRange &r : sm->selection())
+            for (int row = r.top(); row <= r.bottom(); ++row)
+                rows.insert(row);
+    if (rows.empty()) {
+        const QRect sel = grid->Selection();
+        if (sel.isValid())
+            for (int row = sel.top(); row <= sel.bottom(); ++row)
+                rows.insert(row);
+    }
+    return rows;
+}
+
+TORTrain *trainOfRow(HtmlGrid *grid, TORTrack *track, int row)
+{
+    if (!grid || row < 0 || row >= grid->RowCount())
+        return nullptr;
+    auto *train = static_cast<TORTrain *>(grid->CellObject(0, row));
+    // Only a train of this track counts; a stale pointer in a cell must never be followed.
+    if (!train || std::find(track->Trains.begin(), track->Trains.end(), train) == track->Trains.end())
+        return nullptr;
+    return train;
+}
+
+void sortTrains(std::vector<TORTrain *> &trains, bool byNumber)
+{
+    // The number order is no strict weak order (blank and "12/13" equal everything), which
+    // std::sort may run past the ends on; a merge sort stays within the list.
+    std::stable_sort(trains.begin(), trains.end(), [byNumber](const TORTrain *a, const TORTrain *b) {
+        return (byNumber ? TORTrain::CompareNumber(a, b) : TORTrain::CompareTime(a, b)) < 0;
+    });
+}
+
+void wireNewGrids()
+{
+    if (TMainForm *form = TMainForm::Instance())
+        form->WireGrids();
+}
+
+// The selection after a transfer: row SelTop, columns SelLeft..SelRight, moved up while the
+// row is gone; the top-left cell when no row is left.
+void restoreSelection(TMainForm *form)
+{
+    HtmlGrid *grid = TORMain::Instance().CurrentGrid(form->PageControl());
+    if (!grid)
+        return;
+    while (form->SelTop >= grid->RowCount() && form->SelTop > 0)
+        --form->SelTop;
+    if (form->SelTop < grid->RowCount() && grid->ColCount() > 0) {
+        const int left = qBound(0, form->SelLeft, grid->ColCount() - 1);
+        const int right = qBound(left, form->SelRight, grid->ColCount() - 1);
+        form->SelBottom = form->SelTop;
+        grid->SetSelection(QRect(left, form->SelTop, right - left + 1, 1));
+    } else if (grid->RowCount() > 0 && grid->ColCount() > 0) {
+        form->SelLeft = form->SelRight = form->SelTop = form->SelBottom = 0;
+        grid->SelectCell(0, 0);
+    }
+}
+} // namespace
+
+// ---------------------------------------------------------------- grid rebuild
+
+bool RebuildTrackGrid(QTabWidget *pageControl, TORTrack *track)
+{
+    TORDataToGrid &presenter = TORDataToGrid::Instance();
+    try {
+        if (!track)
+            throw std::runtime_error("kein Gleis");
+        if (!track->Grid && pageControl) {
+            // A track whose page exists but lost its grid pointer gets it back.
+            const int index = pageIndexOf(pageControl, track->No);
+            if (index >= 0 && pageControl->widget(index))
+                track->Grid = pageControl->widget(index)->findChild<HtmlGrid *>();
+        }
+        HtmlGrid *grid = track->Grid;
+        if (!grid)
+            throw std::runtime_error("Gleis ohne Seite");
+        grid->SetRowCount(0);
+        grid->SetColCount(GridColumns);
+        grid->SetFixedRows(0);
+        grid->SetFixedCols(0);
+        bool ok = presenter.FillHeaderRow(0, grid, track->Row1);
+        grid->AddRow();
+        grid->SetColWidth(0, 30);
+        ok = presenter.FillSectorRow(track) && ok;
+        ok = presenter.FillTrainRows(track) && ok;
+        if (!ok)
+            throw std::runtime_error("Zeilen konnten nicht aufgebaut werden");
+        if (grid->ColCount() >= presenter.FrozenCols) {
+            grid->SetFixedCols(presenter.FrozenCols);
+            if (grid->RowCount() >= presenter.FrozenRows)
+                grid->SetFixedRows(presenter.FrozenRows);
+        }
+        grid->viewport()->update();
+        return true;
+    } catch (const std::exception &e) {
+        Messages::Error(QStringLiteral("Fehler beim Aktualisieren eines Gleises (OR-1398)!\nMeldung: ") +
+                        QString::fromUtf8(e.what()));
+    } catch (...) {
+        Messages::Error(QStringLiteral("Fehler beim Aktualisieren eines Gleises (OR-1398)!\nMeldung: ") +
+                        QStringLiteral("unbekannter Fehler"));
+    }
+    return false;
+}
+
+namespace TrainOperations {
+
+QString NormaliseTrackName(const QString &name)
+{
+    const QString upper = name.trimmed().toUpper();
+    if (upper == QLatin1String("Z"))
+        return QString::fromLatin1(TORDataToGrid::TrainStoreName);
+    if (upper == QLatin1String("O"))
+        return QString::fromLatin1(TORDataToGrid::ImportTrackName);
+    if (name == QLatin1String(TORDataToGrid::TrainStoreName) || name.toUpper().contains(QLatin1String("GLEIS")))
+        return name;
+    // A track is named after its number; a typed "3" means "Gleis 3".
+    return QStringLiteral("Gleis ") + name.trimmed();
+}
+
+bool RebuildFlaggedTracks(QTabWidget *pageControl)
+{
+    TORDataToGrid &presenter = TORDataToGrid::Instance();
+    if (!presenter.TrackList())
+        return true;
+    const int before = pageControl ? pageControl->currentIndex() : -1;
+    TORTrack *last = nullptr;
+    bool ok = true;
+    const QList<TORTrack *> tracks = *presenter.TrackList();
+    for (TORTrack *track : tracks) {
+        if (!track || !track->NeedsRebuild)
+            continue;
+        track->NeedsRebuild = false;
+        if (!RebuildTrackGrid(pageControl, track)) {
+            ok = false;
+            break;
+        }
+        last = track;
+    }
+    if (pageControl && last) {
+        const int index = pageIndexOf(pageControl, last->No);
+        if (index >= 0)
+            pageControl->setCurrentIndex(index);
+        if (before >= 0 && before < pageControl->count())
+            pageControl->setCurrentIndex(before);
+    }
+    return ok;
+}
+
+bool TransferTrains(QTabWidget *pageControl, int firstRow, int lastRow, bool markedOnly,
+                    bool redrawNow, const QString &targetName, bool copy)
+{
+    try {
+        // 1. target name
+        QString name = targetName;
+        if (name == QLatin1String("0")) {
+            QString answer;
+            QString prompt = QStringLiteral("Bitte geben Sie einen Gleisnamen ein:\n('z' für Zugspeicher)");
+            for (;;) {
+                answer.clear();
+                if (!Messages::InputQuery(QStringLiteral("Züge verschieben"), prompt, answer))
+                    return true;
+                if (!answer.trimmed().isEmpty())
+                    break;
+                prompt = QStringLiteral("Gleisname zwingend erforderlich, bitte geben Sie einen Gleisnamen ein:");
+            }
+            name = answer;
+        }
+        // 2. normalise
+        name = NormaliseTrackName(name);
+
+        // 3. source
+        TORMain &main = TORMain::Instance();
+        TORDataToGrid &presenter = TORDataToGrid::Instance();
+        TORTrack *source = main.ActiveTrack(pageControl);
+        if (!source || !source->Grid) {
+            Messages::Error(QStringLiteral("Fehler beim Ermitteln des Gleises."));
+            return false;
+        }
+        HtmlGrid *sourceGrid = source->Grid;
+
+        // 4. target, created with its page when missing
+        TORTrack *target = main.FindTrackByName(name.trimmed());
+        if (!target) {
+            if (!presenter.TrackList())
+                presenter.CreateTrackList();
+            auto *created = new TORTrack;
+            created->SetRows(source->Row1, source->Row2, name);
+            created->Reference = QString::fromLatin1(TORTrack::DefaultReference);
+            HtmlGrid *grid = presenter.TrackList() ? presenter.CreateTrackPage(pageControl, name) : nullptr;
+            if (!grid) {
+                delete created;
+                Messages::Error(QStringLiteral("Fehler beim Ermitteln des Ziel-Gleises."));
+                return false;
+            }
+            created->Grid = grid;
+            presenter.TrackList()->append(created);
+            target = created;
+            if (!RebuildTrackGrid(pageControl, target))
+                return false;
+            wireNewGrids();
+        }
+
+        // 5. pages
+        const int targetPage = pageIndexOf(pageControl, target->No);
+        const int sourcePage = pageIndexOf(pageControl, source->No);
+
+        // 6. the trains of the rows
+        const bool deleteForGood = isDeletedTrainsTrack(source->No) && name.contains(QString::fromUtf8(DeletedTrainsName));
+        std::set<int> rows;
+        if (markedOnly)
+            rows = markedRows(sourceGrid);
+        std::vector<TORTrain *> taken;
+        bool asked = false, confirmed = false;
+        for (int row = qMax(firstRow, 0); row <= lastRow; ++row) {
+            if (markedOnly && !rows.count(row))
+                continue;
+            TORTrain *train = trainOfRow(sourceGrid, source, row);
+            if (!train)
+                continue;
+            if (deleteForGood) {
+                if (!asked) {
+                    asked = true;
+                    confirmed = Messages::Confirm(QStringLiteral("Wollen Sie den markierten Zug / Züge wirklich löschen?"));
+                }
+                if (confirmed)
+                    taken.push_back(train);
+            } else if (copy) {
+                target->Trains.push_back(train->DeepCopy());
+            } else if (target != source) {
+                target->Trains.push_back(train);
+                taken.push_back(train);
+            }
+        }
+
+        // 7. out of the source; only the rows of trains taken go, so list and grid agree
+        if (!taken.empty()) {
+            const QSet<TORTrain *> gone(taken.begin(), taken.end());
+            std::vector<int> goneRows;
+            for (TORTrain *t : taken)
+                goneRows.push_back(t->GridRow);
+            source->Trains.erase(std::remove_if(source->Trains.begin(), source->Trains.end(),
+                                                [&gone](TORTrain *t) { return gone.contains(t); }),
+                                 source->Trains.end());
+            if (source->CurrentTrain && gone.contains(source->CurrentTrain))
+                source->CurrentTrain = nullptr;
+            std::sort(goneRows.rbegin(), goneRows.rend());
+            for (int row : goneRows)
+                if (row >= FirstTrainRow && row < sourceGrid->RowCount())
+                    sourceGrid->RemoveRows(row, 1);
+            if (deleteForGood) {
+                if (main.TextClipboard && gone.contains(main.TextClipboard))
+                    main.TextClipboard = nullptr;
+                for (TORTrain *t : taken)
+                    delete t;
+            }
+        }
+
+        // 8. the target in time order
+        sortTrains(target->Trains, false);
+
+        // 9. redraw
+        if (redrawNow) {
+            bool ok = RebuildTrackGrid(pageControl, target);
+            if (target != source)
+                ok = RebuildTrackGrid(pageControl, source) && ok;
+            if (pageControl && targetPage >= 0)
+                pageControl->setCurrentIndex(targetPage);
+            if (pageControl && sourcePage >= 0)
+                pageControl->setCurrentIndex(sourcePage);
+            return ok;
+        }
+        target->NeedsRebuild = true;
+        source->NeedsRebuild = true;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TransferDirectly(QTabWidget *pageControl, bool copy)
+{
+    TORTrack *track = TORMain::Instance().ActiveTrack(pageControl);
+    if (!track || !track->Grid) {
+        Messages::Error(QStringLiteral("Fehler beim Ermitteln des Gleises."));
+        return false;
+    }
+    HtmlGrid *grid = track->Grid;
+    std::vector<std::pair<int, QString>> orders;
+    for (int row = FirstTrainRow; row < grid->RowCount(); ++row) {
+        const QString text = HtmlGrid::PlainText(grid->Cell(0, row)).trimmed();
+        if (!text.isEmpty())
+            orders.emplace_back(row, text);
+    }
+    bool ok = true;
+    // Bottom-up: removing a row never shifts the rows of the orders still waiting.
+    for (auto it = orders.rbegin(); it != orders.rend(); ++it) {
+        if (!TransferTrains(pageControl, it->first, it->first, false, false, it->second, copy)) {
+            ok = false;
+            break;
+        }
+    }
+    return RebuildFlaggedTracks(pageControl) && ok;
+}
+
+bool RebuildActivePage(QTabWidget *pageControl)
+{
+    TORTrack *track = TORMain::Instance().ActiveTrack(pageControl);
+    if (!track)
+        return false;
+    return RebuildTrackGrid(pageControl, track);
+}
+
+bool SortActiveTrack(QTabWidget *pageControl, bool byNumber)
+{
+    TORTrack *track = TORMain::Instance().ActiveTrack(pageControl);
+    if (!track) {
+        Messages::Error(QStringLiteral("Fehler beim Ermitteln des Gleises."));
+        return false;
+    }
+    sortTrains(track->Trains, byNumber);
+    return RebuildTrackGrid(pageControl, track);
+}
+
+void ToggleFrozenCols(TMainForm *form)
+{
+    TORDataToGrid &p = TORDataToGrid::Instance();
+    p.FrozenCols = p.FrozenCols == 5 ? 0 : 5;
+    RebuildActivePage(form ? form->PageControl() : nullptr);
+}
+
+void ToggleFrozenRows(TMainForm *form)
+{
+    TORDataToGrid &p = TORDataToGrid::Instance();
+    p.FrozenRows = p.FrozenRows == 2 ? 0 : 2;
+    RebuildActivePage(form ? form->PageControl() : nullptr);
+}
+
+void ChangeRowHeight(TMainForm *form, int delta)
+{
+    TORDataToGrid &p = TORDataToGrid::Instance();
+    // Rows thinner than the lowest cell text would hide every train.
+    p.RowHeight = qMax(MinRowHeight, p.RowHeight + delta);
+    if (!form)
+        return;
+    RebuildActivePage(form->PageControl());
+    if (QToolBar *bar = form->ToolBar2()) {
+        const bool large = p.RowHeight >= 100;
+        const int icon = large ? 32 : 16;
+        bar->setIconSize(QSize(icon, icon));
+        bar->setFixedHeight(large ? 40 : 26);
+        for (QToolButton *b : bar->findChildren<QToolButton *>())
+            b->setFixedSize(large ? 39 : 23, large ? 38 : 22);
+    }
+}
+
+} // namespace TrainOperations
+
+// ---------------------------------------------------------------- actions
+
+void ConnectTrainActions(TMainForm *form)
+{
+    using namespace TrainOperations;
+    auto connectAction = [form](const char *name, auto handler) {
+        QAction *a = form->Action(QString::fromLatin1(name));
+        if (!a)
+            return;
+        QObject::connect(a, &QAction::triggered, form, [form, handler]() {
+            QTabWidget *pc = form->PageControl();
+            if (!pc || pc->count() == 0) {
+                QApplication::restoreOverrideCursor();
+                return;
+            }
+            WaitCursor wait;
+            handler(pc);
+        });
+    };
+    auto transfer = [form](const QString &target, bool copy) {
+        return [form, target, copy](QTabWidget *pc) {
+            const int first = qMax(form->SelTop, FirstTrainRow);
+            const int last = qMax(form->SelBottom, form->SelTop);
+            TransferTrains(pc, first, last, true, true, target, copy);
+            restoreSelection(form);
+        };
+    };
+    connectAction("DeleteTrain", transfer(QString::fromUtf8(DeletedTrainsName), false));
+    connectAction("CopyTrain", transfer(QStringLiteral("0"), true));
+    connectAction("MoveTrain", transfer(QStringLiteral("0"), false));
+    connectAction("CopyTrainDirectly", [](QTabWidget *pc) { TransferDirectly(pc, true); });
+    connectAction("MoveTrainDirectly", [](QTabWidget *pc) { TransferDirectly(pc, false); });
+    connectAction("SortTrainsByTime", [](QTabWidget *pc) { SortActiveTrack(pc, false); });
+    connectAction("SortTrainsByNumber", [](QTabWidget *pc) { SortActiveTrack(pc, true); });
+    connectAction("ShowTrainInformationAlways", [form](QTabWidget *) { ToggleFrozenCols(form); });
+    connectAction("ShowStationsAlways", [form](QTabWidget *) { ToggleFrozenRows(form); });
+    connectAction("ZoomIn", [form](QTabWidget *) { ChangeRowHeight(form, 10); });
+    connectAction("ZoomOut", [form](QTabWidget *) { ChangeRowHeight(form, -10); });
+}
+
+// ---------------------------------------------------------------- headless
+
+bool DistributeAllTrains(TMainForm *form)
+{
+    if (!form || !form->PageControl())
+        return false;
+    QTabWidget *pc = form->PageControl();
+    TORDataToGrid &presenter = TORDataToGrid::Instance();
+    if (!presenter.TrackList())
+        return true;
+    // Page changes here are no user's: the page handlers stay out.
+    const QSignalBlocker blocker(pc);
+    const int before = pc->currentIndex();
+    bool ok = true;
+    // Tracks created on the way hold no orders: their trains' markers were shown and cleared.
+    const QList<TORTrack *> tracks = *presenter.TrackList();
+    for (TORTrack *track : tracks) {
+        const int index = pageIndexOf(pc, track->No);
+        if (index < 0 || !track->Grid)
+            continue;
+        pc->setCurrentIndex(index);
+        if (!TrainOperations::TransferDirectly(pc, false)) {
+            ok = false;
+            break;
+        }
+    }
+    if (before >= 0 && before < pc->count())
+        pc->setCurrentIndex(before);
+    return ok;
+}
+
+bool SortAllTracks(TMainForm *form, bool byNumber)
+{
+    if (!form)
+        return false;
+    TORDataToGrid &presenter = TORDataToGrid::Instance();
+    if (!presenter.TrackList())
+        return true;
+    bool ok = true;
+    for (TORTrack *track : *presenter.TrackList()) {
+        if (!track)
+            continue;
+        sortTrains(track->Trains, byNumber);
+        if (track->Grid)
+            ok = RebuildTrackGrid(form->PageControl(), track) && ok;
+    }
+    return ok;
+}
