@@ -1,0 +1,402 @@
+#include "TestSupport.h"
+#include "app/TMainForm.h"
+#include "app/TORMain.h"
+#include "edit/TrainOperations.h"
+#include "grid/TORDataToGrid.h"
+#include "model/TORTrack.h"
+#include "model/TORTrain.h"
+#include "model/TORWaggon.h"
+#include "platform/HtmlGrid.h"
+#include "platform/Messages.h"
+#include "showcase/TORShowCase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace TrainOperations;
+
+namespace {
+void copyDir(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo &fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (fi.isDir())
+            copyDir(fi.filePath(), to + "/" + fi.fileName());
+        else
+            QFile::copy(fi.filePath(), to + "/" + fi.fileName());
+    }
+}
+
+TORTrain *train(const QString &time, const QString &no, int objects = 2)
+{
+    auto *t = new TORTrain;
+    t->Time = time;
+    t->Type = "ICE";
+    t->No = no;
+    t->Dest = "Hamburg";
+    for (int i = 0; i < objects; ++i) {
+        auto *w = new TORWaggon;
+        w->Type = "2";
+        w->IsWaggon = true;
+        t->AppendWaggon(w);
+    }
+    return t;
+}
+
+QStringList numbers(const TORTrack *track)
+{
+    QStringList out;
+    for (const TORTrain *t : track->Trains)
+        out << t->No;
+    return out;
+}
+
+// The trains the grid rows point at, in row order.
+QStringList gridNumbers(const TORTrack *track)
+{
+    QStringList out;
+    for (int row = 2; row < track->Grid->RowCount(); ++row) {
+        auto *t = static_cast<TORTrain *>(track->Grid->CellObject(0, row));
+        out << (t ? t->No : QString("<none>"));
+    }
+    return out;
+}
+} // namespace
+
+class TestTrainOps : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void normalisesTargetNames_data();
+    void normalisesTargetNames();
+    void moveToThreeCreatesTheTrackOnce();
+    void inputBoxInsistsOnAName();
+    void deletedTrainsTrackAndItsQuestion_data();
+    void deletedTrainsTrackAndItsQuestion();
+    void copyStartsAtColumnSevenAndKeepsTheSource();
+    void moveToTrainStoreSortsByTime();
+    void directMoveFromTheFirstColumn();
+    void deferredTransferRebuildsFlaggedTracks();
+    void sortKeepsListAndPageTogether_data();
+    void sortKeepsListAndPageTogether();
+    void sortWithoutTrackReportsIt();
+    void rowHeightNeverBelowTen();
+    void frozenSettingsToggleAndRebuild();
+    void rebuildTrackGridReportsAMissingGrid();
+    void distributeAllTrainsFollowsTheMarkers();
+
+private:
+    QTemporaryDir *m_dir = nullptr;
+    ScriptedResponder *m_responder = nullptr;
+    TMainForm *m_form = nullptr;
+    TORTrack *m_track = nullptr;
+    QTabWidget *pages() const { return m_form->PageControl(); }
+    TORTrack *track(const QString &name) const { return TORMain::Instance().FindTrackByName(name); }
+    void selectRows(int first, int last) { m_track->Grid->SetSelection(QRect(1, first, 1, last - first + 1)); }
+};
+
+void TestTrainOps::initTestCase()
+{
+    TestSupport::UseGermanLocale();
+}
+
+void TestTrainOps::init()
+{
+    m_dir = new QTemporaryDir;
+    qputenv("HOME", m_dir->path().toUtf8());
+    copyDir(HALTWEISER_BIN_DIR "/Graphics", m_dir->filePath("Graphics"));
+    QFile::copy(HALTWEISER_BIN_DIR "/Gleisfolge.ini", m_dir->filePath("Gleisfolge.ini"));
+    QFile::copy(HALTWEISER_BIN_DIR "/DS100.csv", m_dir->filePath("DS100.csv"));
+    m_responder = new ScriptedResponder;
+    TestSupport::UseAppDir(m_dir->path());
+    TORDataToGrid::ResetForTests();
+    m_form = new TMainForm;
+
+    m_track = new TORTrack;
+    m_track->SetRows("Bahnhof;Gleis;FF;", ";;;;;;A;;;;B;;;;C;;;;D;;;;E;;;;F;;;", "Gleis 1");
+    m_track->Trains.push_back(train("08.05", "612"));
+    m_track->Trains.push_back(train("09.15", "1023"));
+    m_track->Trains.push_back(train("10.30", "77"));
+    auto *list = new QList<TORTrack *>{m_track};
+    TORDataToGrid &p = TORDataToGrid::Instance();
+    p.SetTrackList(list);
+    auto sc = std::make_unique<TORShowCase>();
+    sc->OrderRangeFrom = "(leer)";
+    p.SetShowCase(std::move(sc));
+    QVERIFY(p.BuildTrackPages(pages(), 2));
+    pages()->setCurrentIndex(0);
+    m_form->WireGrids();
+    m_responder->Clear();
+}
+
+void TestTrainOps::cleanup()
+{
+    delete m_form;
+    m_form = nullptr;
+    TORDataToGrid::ResetForTests();
+    delete m_responder;
+    delete m_dir;
+}
+
+void TestTrainOps::normalisesTargetNames_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("number") << "3" << "Gleis 3";
+    QTest::newRow("gleis kept") << "gleis 3" << "gleis 3";
+    QTest::newRow("z") << " z " << "Zugspeicher";
+    QTest::newRow("Z") << "Z" << "Zugspeicher";
+    QTest::newRow("o") << "o" << "ohne Gleisnummer";
+    QTest::newRow("store") << "Zugspeicher" << "Zugspeicher";
+    QTest::newRow("deleted") << "gelöschte Züge" << "Gleis gelöschte Züge";
+}
+
+void TestTrainOps::normalisesTargetNames()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    QCOMPARE(NormaliseTrackName(typed), name);
+}
+
+void TestTrainOps::moveToThreeCreatesTheTrackOnce()
+{
+    const int before = pages()->count();
+    m_responder->inputAnswers << "3";
+    QVERIFY(TransferTrains(pages(), 2, 2, false, true, "0", false));
+    TORTrack *three = track("Gleis 3");
+    QVERIFY(three);
+    QCOMPARE(pages()->count(), before + 1);
+    QCOMPARE(numbers(three), QStringList{"612"});
+    QCOMPARE(three->Row1, m_track->Row1);
+    QCOMPARE(three->Reference, QString(TORTrack::DefaultReference));
+    // The source page stays active and shows the remaining trains.
+    QCOMPARE(pages()->tabText(pages()->currentIndex()), QString("Gleis 1"));
+    QCOMPARE(gridNumbers(m_track), (QStringList{"1023", "77"}));
+
+    QVERIFY(TransferTrains(pages(), 2, 2, false, true, "Gleis 3", false));
+    QCOMPARE(pages()->count(), before + 1);
+    QCOMPARE(numbers(three), (QStringList{"612", "1023"}));
+    QCOMPARE(gridNumbers(three), numbers(three));
+}
+
+void TestTrainOps::inputBoxInsistsOnAName()
+{
+    m_responder->inputAnswers << "  " << "4";
+    QVERIFY(TransferTrains(pages(), 2, 2, false, true, "0", true));
+    const QStringList texts = m_responder->Texts();
+    QVERIFY2(texts.join('|').contains("Gleisname zwingend erforderlich"), qPrintable(texts.join('|')));
+    QVERIFY(track("Gleis 4"));
+    QCOMPARE(m_track->Trains.size(), size_t(3)); // copied, not moved
+
+    // Cancel: nothing changes, and that is no failure.
+    const int count = pages()->count();
+    QVERIFY(TransferTrains(pages(), 2, 4, false, true, "0", false));
+    QCOMPARE(pages()->count(), count);
+    QCOMPARE(m_track->Trains.size(), size_t(3));
+}
+
+void TestTrainOps::deletedTrainsTrackAndItsQuestion_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
+void TestTrainOps::deletedTrainsTrackAndItsQuestion()
+{
+    QFETCH(bool, answer);
+    selectRows(2, 3);
+    QVERIFY(TransferTrains(pages(), 2, 3, true, true, "gelöschte Züge", false));
+    QVERIFY(m_responder->Texts(MessageResponder::Kind::Confirmation).isEmpty());
+    TORTrack *deleted = track("Gleis gelöschte Züge");
+    QVERIFY(deleted);
+    QCOMPARE(numbers(deleted), (QStringList{"612", "1023"}));
+    QCOMPARE(numbers(m_track), QStringList{"77"});
+    QCOMPARE(gridNumbers(m_track), QStringList{"77"});
+
+    // On the deleted-trains page a second delete asks once for all marked trains.
+    pages()->setCurrentIndex(pages()->indexOf(deleted->Grid->parentWidget()));
+    deleted->Grid->SetSelection(QRect(1, 2, 1, 2));
+    m_responder->confirmAnswers << answer;
+    QVERIFY(TransferTrains(pages(), 2, 3, true, true, "gelöschte Züge", false));
+    QCOMPARE(m_responder->Texts(MessageResponder::Kind::Confirmation),
+             QStringList{"Wollen Sie den markierten Zug / Züge wirklich löschen?"});
+    QCOMPARE(numbers(deleted), answer ? QStringList() : (QStringList{"612", "1023"}));
+    QCOMPARE(gridNumbers(deleted), numbers(deleted));
+}
+
+void TestTrainOps::copyStartsAtColumnSevenAndKeepsTheSource()
+{
+    m_track->Trains[0]->TrainBeginIndex = 12;
+    m_track->Trains[0]->TrainAlignment = 1;
+    QVERIFY(RebuildTrackGrid(pages(), m_track));
+    QVERIFY(TransferTrains(pages(), 2, 2, false, true, "5", true));
+    TORTrack *five = track("Gleis 5");
+    QVERIFY(five);
+    QCOMPARE(five->Trains.size(), size_t(1));
+    QVERIFY(five->Trains[0] != m_track->Trains[0]);
+    QCOMPARE(five->Trains[0]->TrainBeginIndex, 7);
+    QCOMPARE(five->Trains[0]->Waggons().size(), m_track->Trains[0]->Waggons().size());
+    QCOMPARE(m_track->Trains[0]->TrainBeginIndex, 12);
+    QCOMPARE(gridNumbers(m_track), (QStringList{"612", "1023", "77"}));
+}
+
+void TestTrainOps::moveToTrainStoreSortsByTime()
+{
+    TORTrack *store = TORDataToGrid::Instance().TrainStore();
+    store->Trains.push_back(train("09.00", "500"));
+    QVERIFY(RebuildTrackGrid(pages(), store));
+    QVERIFY(TransferTrains(pages(), 2, 4, false, true, "z", false));
+    QCOMPARE(numbers(store), (QStringList{"612", "500", "1023", "77"}));
+    QCOMPARE(gridNumbers(store), numbers(store));
+    QVERIFY(m_track->Trains.empty());
+    QCOMPARE(m_track->Grid->RowCount(), 2);
+}
+
+void TestTrainOps::directMoveFromTheFirstColumn()
+{
+    HtmlGrid *g = m_track->Grid;
+    g->SetCell(0, 2, "o");
+    g->SetCell(0, 3, "3");
+    g->SetCell(0, 4, "o");
+    QVERIFY(TransferDirectly(pages(), false));
+    TORTrack *without = track("ohne Gleisnummer");
+    QVERIFY(without);
+    QCOMPARE(numbers(without), (QStringList{"612", "77"}));
+    QCOMPARE(numbers(track("Gleis 3")), QStringList{"1023"});
+    QVERIFY(m_track->Trains.empty());
+    QCOMPARE(m_track->Grid->RowCount(), 2);
+    QCOMPARE(gridNumbers(without), numbers(without));
+    QVERIFY(!without->NeedsRebuild && !m_track->NeedsRebuild);
+    QCOMPARE(pages()->tabText(pages()->currentIndex()), QString("Gleis 1"));
+}
+
+void TestTrainOps::deferredTransferRebuildsFlaggedTracks()
+{
+    QVERIFY(TransferTrains(pages(), 3, 3, false, false, "7", false));
+    TORTrack *seven = track("Gleis 7");
+    QVERIFY(seven && seven->NeedsRebuild && m_track->NeedsRebuild);
+    // The source grid lost the row at once; the model agrees with it.
+    QCOMPARE(gridNumbers(m_track), (QStringList{"612", "77"}));
+    QVERIFY(RebuildFlaggedTracks(pages()));
+    QVERIFY(!seven->NeedsRebuild && !m_track->NeedsRebuild);
+    QCOMPARE(gridNumbers(seven), QStringList{"1023"});
+}
+
+void TestTrainOps::sortKeepsListAndPageTogether_data()
+{
+    QTest::addColumn<bool>("byNumber");
+    QTest::addColumn<QStringList>("times");
+    QTest::addColumn<QStringList>("nos");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("number") << true << QStringList{"1", "2", "3", "4"} << QStringList{"1023", "RE 5", "612", "77"}
+                            << QStringList{"77", "612", "1023", "RE 5"};
+    QTest::newRow("number, text last") << true << QStringList{"1", "2", "3"} << QStringList{"12a", "9", "10"}
+                                       << QStringList{"9", "10", "12a"};
+    QTest::newRow("time is text") << false << QStringList{"10.02", "08.15", "9.00"} << QStringList{"1", "2", "3"}
+                                  << QStringList{"2", "1", "3"};
+}
+
+void TestTrainOps::sortKeepsListAndPageTogether()
+{
+    QFETCH(bool, byNumber);
+    QFETCH(QStringList, times);
+    QFETCH(QStringList, nos);
+    QFETCH(QStringList, expected);
+    qDeleteAll(m_track->Trains);
+    m_track->Trains.clear();
+    for (int i = 0; i < nos.size(); ++i)
+        m_track->Trains.push_back(train(times[i], nos[i]));
+    QVERIFY(SortActiveTrack(pages(), byNumber));
+    QCOMPARE(numbers(m_track), expected);
+    QCOMPARE(gridNumbers(m_track), expected);
+    for (size_t i = 0; i < m_track->Trains.size(); ++i)
+        QCOMPARE(m_track->Trains[i]->GridRow, int(i) + 2);
+}
+
+void TestTrainOps::sortWithoutTrackReportsIt()
+{
+    pages()->setCurrentIndex(pages()->count() - 2); // the summary page
+    QVERIFY(!SortActiveTrack(pages(), false));
+    QCOMPARE(m_responder->Texts(MessageResponder::Kind::Error), QStringList{"Fehler beim Ermitteln des Gleises."});
+}
+
+void TestTrainOps::rowHeightNeverBelowTen()
+{
+    TORDataToGrid &p = TORDataToGrid::Instance();
+    QCOMPARE(p.RowHeight, 50);
+    ChangeRowHeight(m_form, 10);
+    QCOMPARE(p.RowHeight, 60);
+    QCOMPARE(m_track->Grid->RowHeightAt(2), 60);
+    for (int i = 0; i < 10; ++i)
+        ChangeRowHeight(m_form, -10);
+    QCOMPARE(p.RowHeight, MinRowHeight);
+    QCOMPARE(m_track->Grid->RowHeightAt(2), MinRowHeight);
+    for (int i = 0; i < 9; ++i)
+        ChangeRowHeight(m_form, 10);
+    QCOMPARE(p.RowHeight, 100);
+    QCOMPARE(m_form->ToolBar2()->iconSize(), QSize(32, 32));
+    QCOMPARE(m_form->ToolBar2()->height(), 40);
+    ChangeRowHeight(m_form, -10);
+    QCOMPARE(m_form->ToolBar2()->iconSize(), QSize(16, 16));
+}
+
+void TestTrainOps::frozenSettingsToggleAndRebuild()
+{
+    TORDataToGrid &p = TORDataToGrid::Instance();
+    QVERIFY(RebuildTrackGrid(pages(), m_track));
+    QCOMPARE(m_track->Grid->FixedCols(), 5);
+    QCOMPARE(m_track->Grid->FixedRows(), 2);
+    ToggleFrozenCols(m_form);
+    ToggleFrozenRows(m_form);
+    QCOMPARE(p.FrozenCols, 0);
+    QCOMPARE(p.FrozenRows, 0);
+    QCOMPARE(m_track->Grid->FixedCols(), 0);
+    QCOMPARE(m_track->Grid->FixedRows(), 0);
+    QCOMPARE(gridNumbers(m_track), (QStringList{"612", "1023", "77"}));
+    ToggleFrozenCols(m_form);
+    QCOMPARE(m_track->Grid->FixedCols(), 5);
+}
+
+void TestTrainOps::rebuildTrackGridReportsAMissingGrid()
+{
+    TORTrack loose;
+    loose.SetRows("x;", "", "Gleis 99");
+    QVERIFY(!RebuildTrackGrid(pages(), &loose));
+    const QStringList errors = m_responder->Texts(MessageResponder::Kind::Error);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(errors[0].startsWith("Fehler beim Aktualisieren eines Gleises (OR-1398)!\nMeldung: "));
+    // A track that lost its grid pointer finds its page again.
+    m_track->Grid = nullptr;
+    QVERIFY(RebuildTrackGrid(pages(), m_track));
+    QVERIFY(m_track->Grid);
+    QCOMPARE(gridNumbers(m_track), (QStringList{"612", "1023", "77"}));
+}
+
+void TestTrainOps::distributeAllTrainsFollowsTheMarkers()
+{
+    // Markers as an import leaves them: shown in column 0 when the page is built.
+    m_track->Trains[0]->Marker = "2";
+    m_track->Trains[2]->Marker = "2";
+    TORTrack *store = TORDataToGrid::Instance().TrainStore();
+    store->Trains.push_back(train("07.00", "9"));
+    store->Trains[0]->Marker = "1";
+    QVERIFY(RebuildTrackGrid(pages(), m_track));
+    QVERIFY(RebuildTrackGrid(pages(), store));
+    QVERIFY(DistributeAllTrains(m_form));
+    QCOMPARE(numbers(track("Gleis 2")), (QStringList{"612", "77"}));
+    QCOMPARE(numbers(m_track), (QStringList{"9", "1023"}));
+    QVERIFY(store->Trains.empty());
+    QCOMPARE(gridNumbers(m_track), numbers(m_track));
+    QVERIFY(SortAllTracks(m_form, true));
+    QCOMPARE(gridNumbers(m_track), (QStringList{"9", "1023"}));
+}
+
+QTEST_MAIN(TestTrainOps)
+#include "tst_trainops.moc"
