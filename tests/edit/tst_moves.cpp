@@ -100,8 +100,10 @@ private slots:
     void nonAdjacentRowsAreRefused();
     void selectionWithoutObjectsMovesNothing();
     void selectionInInformationColumnsIsRefused();
+    void rowWithoutTrainStopsTheMove();
     void multipleStepsAskForTheCount();
     void menuEntryAsksForTheCount();
+    void keysAfterAClickMoveOneStep();
     void mirroringSwapsHeadsAndArrows();
     void mirroringPartOfATrain();
     void alignToSectorLetter_data();
@@ -412,6 +414,18 @@ void TestMoves::selectionInInformationColumnsIsRefused()
     QCOMPARE(types(trainAt(2)), (QStringList{"s", "2", "1", "3"}));
 }
 
+void TestMoves::rowWithoutTrainStopsTheMove()
+{
+    // The sector row holds no train.
+    select(13, 1, 13, 2);
+    trigger("MoveObjectsRight");
+    QCOMPARE(m_responder->Texts(MessageResponder::Kind::Error),
+             QStringList{"Verschieben der markierten Objekte fehlgeschlagen"});
+    QCOMPARE(trainAt(2)->TrainBeginIndex, 7);
+    QCOMPARE(types(trainAt(2)), (QStringList{"s", "2", "1", "3"}));
+    QCOMPARE(m_form->SelTop, 1);
+}
+
 void TestMoves::multipleStepsAskForTheCount()
 {
     QString direction;
@@ -467,6 +481,30 @@ void TestMoves::menuEntryAsksForTheCount()
     m_responder->Clear();
     trigger("MoveObjectsRight");
     QCOMPARE(trainAt(4)->TrainBeginIndex, 10);
+    QVERIFY(m_responder->records.isEmpty());
+}
+
+void TestMoves::keysAfterAClickMoveOneStep()
+{
+    HtmlGrid *g = grid();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    g->setFocus();
+    const QModelIndex cell = g->model()->index(2, 9); // the "2" of train 612
+    g->scrollTo(cell);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(cell).center());
+    QCOMPARE(m_form->SelLeft, 9);
+    QTest::keyClick(g, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(types(trainAt(2)), (QStringList{"s", "1", "2", "3"}));
+    QCOMPARE(m_form->SelLeft, 11);
+    QTest::keyClick(g, Qt::Key_Left, Qt::ControlModifier);
+    QCOMPARE(types(trainAt(2)), (QStringList{"s", "2", "1", "3"}));
+    QCOMPARE(m_form->SelLeft, 9);
+    // Up and down with Ctrl+Alt: train 612 to the second row and back.
+    QTest::keyClick(g, Qt::Key_U, Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(trainOrder(), (QStringList{"1023", "612", "77", "88"}));
+    QTest::keyClick(g, Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(trainOrder(), (QStringList{"612", "1023", "77", "88"}));
     QVERIFY(m_responder->records.isEmpty());
 }
 
