@@ -2,6 +2,7 @@
 #include "app/TConfiguration.h"
 #include "app/TMainForm.h"
 #include "app/TORMain.h"
+#include "edit/TrainOperations.h"
 #include "grid/TORDataToGrid.h"
 #include "model/TORTrack.h"
 #include "model/TORTrain.h"
@@ -44,6 +45,8 @@ struct Options {
     bool stationGiven = false;
     QDate validFrom, validTo;
     QString screenshot;
+    bool distribute = false;
+    QString sortBy; // "time", "number" or empty
 };
 
 // dd.mm.yyyy or yyyy-mm-dd; invalid when the text is neither.
@@ -77,6 +80,15 @@ bool parse(const QStringList &args, Options &o, QString &error)
                 return false;
             }
             o.screenshot = args[++i];
+        } else if (a == QLatin1String("--distribute")) {
+            o.distribute = true;
+        } else if (a == QLatin1String("--sort")) {
+            if (i + 1 >= args.size() || (args[i + 1] != QLatin1String("time") &&
+                                         args[i + 1] != QLatin1String("number"))) {
+                error = QStringLiteral("--sort erwartet time oder number");
+                return false;
+            }
+            o.sortBy = args[++i];
         } else if (a == QLatin1String("--import")) {
             if (i + 1 >= args.size()) {
                 error = QStringLiteral("--import erwartet eine Rohdatendatei");
@@ -125,8 +137,8 @@ bool parse(const QStringList &args, Options &o, QString &error)
     }
     const bool document = !o.importFile.isEmpty() || !o.openFile.isEmpty();
     if (!document && (!o.saveFile.isEmpty() || o.stationGiven || o.validFrom.isValid() ||
-                      o.validTo.isValid())) {
-        error = QStringLiteral("--save, --station, --valid-from und --valid-to brauchen --import oder --open");
+                      o.validTo.isValid() || o.distribute || !o.sortBy.isEmpty())) {
+        error = QStringLiteral("--save, --station, --valid-from, --valid-to, --distribute und --sort brauchen --import oder --open");
         return false;
     }
     return true;
@@ -160,11 +172,15 @@ QString HelpText()
         "  --selfcheck     Programm starten, Konfiguration lesen und das Geladene ausgeben\n"
         "  --import DATEI  Rohdaten importieren; je Gleis eine Zeile: Name, Züge, Objekte\n"
         "  --open DATEI    Transferdatei (XML) öffnen; je Gleis eine Zeile wie bei --import\n"
+        "  --distribute    jeden Zug auf das Gleis verschieben, das in der 1. Spalte steht\n"
+        "                  (nach --import: das Gleis seines Datensatzes)\n"
+        "  --sort time|number  die Züge jedes Gleises nach Uhrzeit oder Zugnummer sortieren\n"
         "  --station NAME  Bahnhofsname der Vitrinenangabe setzen\n"
         "  --valid-from DATUM  Gültigkeitszeitraum ab (TT.MM.JJJJ oder JJJJ-MM-TT)\n"
         "  --valid-to DATUM    Gültigkeitszeitraum bis (TT.MM.JJJJ oder JJJJ-MM-TT)\n"
         "  --save DATEI    als Transferdatei speichern (braucht einen Gültigkeitszeitraum);\n"
-        "                  Reihenfolge: --import/--open, dann Bahnhof und Zeitraum, dann --save\n"
+        "                  Reihenfolge: --import/--open, --distribute, --sort, dann Bahnhof und\n"
+        "                  Zeitraum, dann --save\n"
         "  --yes           Fragen mit Ja beantworten (etwa: vorhandene Datei überschreiben)\n"
         "  --screenshot PNG  das Hauptfenster nach allen anderen Schritten als Bild speichern\n");
 }
@@ -227,6 +243,17 @@ int Run(const QStringList &arguments)
         }
         if (!form->OpenTransferFile(o.openFile)) {
             err(QStringLiteral("Transferdatei konnte nicht geöffnet werden: %1").arg(o.openFile));
+            return 1;
+        }
+        printTracks();
+    }
+    if (o.distribute || !o.sortBy.isEmpty()) {
+        if (o.distribute && !DistributeAllTrains(form.get())) {
+            err(QStringLiteral("Die Züge konnten nicht auf ihre Gleise verteilt werden."));
+            return 1;
+        }
+        if (!o.sortBy.isEmpty() && !SortAllTracks(form.get(), o.sortBy == QLatin1String("number"))) {
+            err(QStringLiteral("Die Gleise konnten nicht sortiert werden."));
             return 1;
         }
         printTracks();

@@ -16,6 +16,9 @@ private slots:
     void saveWithoutValidityPeriodFails();
     void openMissingFileFails();
     void badDateIsRefused();
+    void distributeAndSortPutEveryTrainOnItsTrack();
+    void distributeAndSortNeedADocument_data();
+    void distributeAndSortNeedADocument();
 
 private:
     struct Result {
@@ -52,7 +55,8 @@ void TestCommandLine::helpListsTheOptions()
     QCOMPARE(r.code, 0);
     QVERIFY(r.out.contains("--help"));
     QVERIFY(r.out.contains("--yes"));
-    for (const char *o : {"--import", "--open", "--save", "--station", "--valid-from", "--valid-to"})
+    for (const char *o : {"--import", "--open", "--save", "--station", "--valid-from", "--valid-to",
+                          "--distribute", "--sort time|number"})
         QVERIFY2(r.out.contains(o), o);
 }
 
@@ -162,6 +166,78 @@ void TestCommandLine::badDateIsRefused()
                                      dir.filePath("x.xml")}, sandbox(dir));
     QCOMPARE(r.code, 2);
     QVERIFY2(r.err.contains(QString::fromUtf8("--valid-from: kein gültiges Datum: 31.02.2026")), qPrintable(r.err));
+}
+
+void TestCommandLine::distributeAndSortPutEveryTrainOnItsTrack()
+{
+    // What each record of the raw file orders: its first field names the track ("" none).
+    QFile raw(mannheim());
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    QMap<QString, int> expected;
+    const QString text = QString::fromUtf8(raw.readAll());
+    QRegularExpression record(QStringLiteral("^\"([^\"]*)\";'"), QRegularExpression::MultilineOption);
+    for (auto it = record.globalMatch(text); it.hasNext();) {
+        const QString track = it.next().captured(1).trimmed();
+        ++expected[track.isEmpty() ? QStringLiteral("ohne Gleisnummer") : "Gleis " + track];
+    }
+    QVERIFY(expected.size() > 3);
+
+    QTemporaryDir dir;
+    const QString out = dir.filePath("RM.xml");
+    const Result r = run(program(), {"--import", mannheim(), "--distribute", "--sort", "time", "--station",
+                                     "RM", "--valid-from", "13.12.2026", "--valid-to", "12.12.2027",
+                                     "--save", out},
+                         sandbox(dir));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+
+    // The saved document, opened again, holds the trains where their records put them.
+    const Result opened = run(program(), {"--open", out}, sandbox(dir));
+    QVERIFY2(opened.code == 0, qPrintable(opened.err));
+    QMap<QString, int> got;
+    for (const QString &line : opened.out.split('\n', Qt::SkipEmptyParts)) {
+        const QStringList f = line.split('\t');
+        if (f.size() == 3 && f[1].toInt() > 0)
+            got[f[0]] = f[1].toInt();
+    }
+    QCOMPARE(got, expected);
+
+    // Every track is in time order.
+    QFile saved(out);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromLatin1(saved.readAll());
+    const QStringList tracks = xml.split("<TRACK>").mid(1);
+    QVERIFY(!tracks.isEmpty());
+    QRegularExpression time(QStringLiteral("<TRAIN><Time>([^<]*)</Time>"));
+    for (const QString &t : tracks) {
+        QStringList times;
+        for (auto it = time.globalMatch(t); it.hasNext();)
+            times << it.next().captured(1);
+        QStringList sorted = times;
+        std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        });
+        QCOMPARE(times, sorted);
+    }
+}
+
+void TestCommandLine::distributeAndSortNeedADocument_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("distribute alone") << QStringList{"--distribute"} << "brauchen --import oder --open";
+    QTest::newRow("sort alone") << QStringList{"--sort", "number"} << "brauchen --import oder --open";
+    QTest::newRow("sort without order") << QStringList{"--import", "x.csv", "--sort"} << "--sort erwartet time oder number";
+    QTest::newRow("sort by what") << QStringList{"--import", "x.csv", "--sort", "name"} << "--sort erwartet time oder number";
+}
+
+void TestCommandLine::distributeAndSortNeedADocument()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const Result r = run(program(), args, sandbox(dir));
+    QCOMPARE(r.code, 2);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
