@@ -3,6 +3,7 @@
 #include "edit/TrainOperations.h"
 #include "app/TMainForm.h"
 #include "app/TORMain.h"
+#include "edit/TFormZoom.h"
 #include "grid/TORDataToGrid.h"
 #include "model/TORTrack.h"
 #include "model/TORTrain.h"
@@ -453,6 +454,7 @@ void ConnectTrainActions(TMainForm *form)
     connectAction("ShowStationsAlways", [form](QTabWidget *) { ToggleFrozenRows(form); });
     connectAction("ZoomIn", [form](QTabWidget *) { ChangeRowHeight(form, 10); });
     connectAction("ZoomOut", [form](QTabWidget *) { ChangeRowHeight(form, -10); });
+    connectAction("Zoom", [form](QTabWidget *) { ToggleZoomWindow(form); });
 }
 
 // ---------------------------------------------------------------- headless

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "app/TMainForm.h"
 #include "app/TORMain.h"
+#include "edit/TFormZoom.h"
 #include "edit/TrainOperations.h"
 #include "grid/TORDataToGrid.h"
 #include "model/TORTrack.h"
@@ -10,7 +11,10 @@
 #include "platform/Messages.h"
 #include "showcase/TORShowCase.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QLabel>
+#include <QSlider>
 #include <QFile>
 #include <QTabWidget>
 #include <QToolBar>
@@ -90,6 +94,10 @@ private slots:
     void frozenSettingsToggleAndRebuild();
     void rebuildTrackGridReportsAMissingGrid();
     void distributeAllTrainsFollowsTheMarkers();
+    void zoomFactors_data();
+    void zoomFactors();
+    void zoomScalesFontSizes();
+    void zoomWindowFollowsTheSelectedCell();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -396,6 +404,51 @@ void TestTrainOps::distributeAllTrainsFollowsTheMarkers()
     QCOMPARE(gridNumbers(m_track), numbers(m_track));
     QVERIFY(SortAllTracks(m_form, true));
     QCOMPARE(gridNumbers(m_track), (QStringList{"9", "1023"}));
+}
+
+void TestTrainOps::zoomFactors_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("1") << 1 << 3.5 << "Vergrösserung:  x3,5";
+    QTest::newRow("3") << 3 << 2.5 << "Vergrösserung:  x2,5";
+    QTest::newRow("5") << 5 << 1.5 << "Vergrösserung:  x1,5";
+}
+
+void TestTrainOps::zoomFactors()
+{
+    QFETCH(int, position);
+    QFETCH(double, factor);
+    QFETCH(QString, label);
+    TFormZoom zoom;
+    QCOMPARE(zoom.FactorBar()->value(), 3);
+    QVERIFY(zoom.OnlySelectedCell()->isChecked());
+    zoom.FactorBar()->setValue(position);
+    QCOMPARE(zoom.Factor(), factor);
+    QCOMPARE(zoom.FactorLabel()->text(), label);
+}
+
+void TestTrainOps::zoomScalesFontSizes()
+{
+    QCOMPARE(TFormZoom::ScaleFontSizes("<font face=\"Arial\" size=\"8pt\">a</font><font size=\"7pt\">b</font>", 2.5),
+             QString("<font face=\"Arial\" size=\"20pt\">a</font><font size=\"18pt\">b</font>"));
+    QCOMPARE(TFormZoom::ScaleFontSizes("plain size 8pt", 3.0), QString("plain size 8pt"));
+}
+
+void TestTrainOps::zoomWindowFollowsTheSelectedCell()
+{
+    ToggleZoomWindow(m_form);
+    TFormZoom *zoom = ZoomWindow();
+    QVERIFY(zoom && zoom->isVisible());
+    QCOMPARE(zoom->windowTitle(), QString("Zoom"));
+    m_track->Grid->SelectCell(1, 3);
+    QCOMPARE(zoom->CoordLabel()->text(), QString("Zelle: 2/2"));
+    QVERIFY(HtmlGrid::PlainText(zoom->ZoomGrid()->Cell(0, 0)).contains("09.15"));
+    zoom->ShowCell(m_track->Grid, 1, 500);
+    QCOMPARE(zoom->CoordLabel()->text(), QString("Zelle: -/-"));
+    ToggleZoomWindow(m_form);
+    QVERIFY(!zoom->isVisible());
 }
 
 QTEST_MAIN(TestTrainOps)
