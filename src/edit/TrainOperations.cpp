@@ -421,6 +421,10 @@ void ChangeRowHeight(TMainForm *form, int delta)
 void ConnectTrainActions(TMainForm *form)
 {
     using namespace TrainOperations;
+    // Connecting twice would run every command twice (two toggles undo each other).
+    if (!form || form->property("trainActionsConnected").toBool())
+        return;
+    form->setProperty("trainActionsConnected", true);
     auto connectAction = [form](const char *name, auto handler) {
         QAction *a = form->Action(QString::fromLatin1(name));
         if (!a)

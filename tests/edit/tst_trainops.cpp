@@ -94,6 +94,9 @@ private slots:
     void frozenSettingsToggleAndRebuild();
     void rebuildTrackGridReportsAMissingGrid();
     void distributeAllTrainsFollowsTheMarkers();
+    void deleteActionKeepsARowSelected_data();
+    void deleteActionKeepsARowSelected();
+    void actionsWithoutPagesDoNothing();
     void zoomFactors_data();
     void zoomFactors();
     void zoomScalesFontSizes();
@@ -404,6 +407,51 @@ void TestTrainOps::distributeAllTrainsFollowsTheMarkers()
     QCOMPARE(gridNumbers(m_track), numbers(m_track));
     QVERIFY(SortAllTracks(m_form, true));
     QCOMPARE(gridNumbers(m_track), (QStringList{"9", "1023"}));
+}
+
+void TestTrainOps::deleteActionKeepsARowSelected_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("selectedRow");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("middle row stays") << 3 << 3 << QStringList{"612", "77"};
+    QTest::newRow("last row moves up") << 4 << 3 << QStringList{"612", "1023"};
+}
+
+void TestTrainOps::deleteActionKeepsARowSelected()
+{
+    QFETCH(int, row);
+    QFETCH(int, selectedRow);
+    QFETCH(QStringList, left);
+    ConnectTrainActions(m_form);
+    ConnectTrainActions(m_form); // a second call adds nothing
+    m_form->SelLeft = 1;
+    m_form->SelRight = 2;
+    m_form->SelTop = m_form->SelBottom = row;
+    selectRows(row, row);
+    m_form->Action("DeleteTrain")->trigger();
+    QCOMPARE(numbers(m_track), left);
+    QCOMPARE(track("Gleis gelöschte Züge")->Trains.size(), size_t(1));
+    QCOMPARE(pages()->tabText(pages()->currentIndex()), QString("Gleis 1"));
+    QCOMPARE(m_form->SelTop, selectedRow);
+    QCOMPARE(m_track->Grid->Selection(), QRect(1, selectedRow, 2, 1));
+
+    // Toggles connected once: one trigger changes the setting once.
+    m_form->Action("ShowTrainInformationAlways")->trigger();
+    QCOMPARE(TORDataToGrid::Instance().FrozenCols, 0);
+    m_form->Action("ZoomIn")->trigger();
+    QCOMPARE(TORDataToGrid::Instance().RowHeight, 60);
+}
+
+void TestTrainOps::actionsWithoutPagesDoNothing()
+{
+    ConnectTrainActions(m_form);
+    TORMain::Instance().ClearAllPages(pages());
+    m_form->Action("ZoomIn")->trigger();
+    m_form->Action("SortTrainsByTime")->trigger();
+    m_form->Action("MoveTrainDirectly")->trigger();
+    QCOMPARE(TORDataToGrid::Instance().RowHeight, 50);
+    QVERIFY(m_responder->Texts().isEmpty());
 }
 
 void TestTrainOps::zoomFactors_data()
