@@ -141,6 +141,8 @@ void TestMoves::init()
     TestSupport::UseAppDir(m_dir->path());
     TORDataToGrid::ResetForTests();
     m_form = new TMainForm;
+    // A second call must not connect again (each key would move twice).
+    ConnectMoveActions(m_form);
     ConnectMoveActions(m_form);
 
     m_track = new TORTrack;
@@ -452,6 +454,20 @@ void TestMoves::multipleStepsAskForTheCount()
     QCOMPARE(direction, QString("nach links"));
     QCOMPARE(trainAt(4)->TrainBeginIndex, 7);
     QCOMPARE(m_responder->Texts(MessageResponder::Kind::Information), QStringList{kNoFurtherLeft});
+
+    // Enter in the spin edit confirms; every showing starts at 1.
+    int shownValue = 0;
+    m_responder->modalHandlers << [&shownValue](QDialog *d) {
+        auto *f = qobject_cast<TFormShiftCount *>(d);
+        shownValue = f->seShiftValue->value();
+        f->seShiftValue->setValue(2);
+        QTest::keyClick(f->seShiftValue, Qt::Key_Return);
+        return d->result();
+    };
+    trigger("MoveObjectsRightMultiple");
+    QCOMPARE(shownValue, 1);
+    QCOMPARE(trainAt(4)->TrainBeginIndex, 9);
+    placeTrain(4, 7);
 
     // "Abbruch" moves nothing.
     m_responder->modalHandlers << [](QDialog *d) {
