@@ -644,8 +644,16 @@ void TestMoves::relevantTrainEnd()
     trigger("MarkRightEnd");
     QCOMPARE(trainAt(3)->TrainAlignment, 1);
     QCOMPARE(trainAt(2)->TrainAlignment, -1);
+    // The menu follows the train under the selection.
+    select(9, 2, 9, 2);
+    m_form->ClickCell(9, 2);
+    QVERIFY(m_form->Action("MarkLeftEnd")->isChecked());
+    select(9, 3, 9, 3);
+    m_form->ClickCell(9, 3);
+    QVERIFY(m_form->Action("MarkRightEnd")->isChecked());
     trigger("MarkLeftEnd");
     QCOMPARE(trainAt(3)->TrainAlignment, -1);
+    QVERIFY(m_form->Action("MarkLeftEnd")->isChecked());
 }
 
 QTEST_MAIN(TestMoves)
