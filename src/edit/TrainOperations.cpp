@@ -271,6 +271,7 @@ bool TransferTrains(QTabWidget *pageControl, int firstRow, int lastRow, bool mar
         if (markedOnly)
             rows = markedRows(sourceGrid);
         std::vector<TORTrain *> taken;
+        std::vector<int> takenRows; // bottom rows last; removed from the grid bottom-up
         bool asked = false, confirmed = false;
         for (int row = qMax(firstRow, 0); row <= lastRow; ++row) {
             if (markedOnly && !rows.count(row))
@@ -283,36 +284,42 @@ bool TransferTrains(QTabWidget *pageControl, int firstRow, int lastRow, bool mar
                     asked = true;
                     confirmed = Messages::Confirm(QStringLiteral("Wollen Sie den markierten Zug / Züge wirklich löschen?"));
                 }
-                if (confirmed)
+                if (confirmed) {
                     taken.push_back(train);
+                    takenRows.push_back(row);
+                }
             } else if (copy) {
                 target->Trains.push_back(train->DeepCopy());
             } else if (target != source) {
                 target->Trains.push_back(train);
                 taken.push_back(train);
+                takenRows.push_back(row);
             }
         }
 
         // 7. out of the source; only the rows of trains taken go, so list and grid agree
         if (!taken.empty()) {
             const QSet<TORTrain *> gone(taken.begin(), taken.end());
-            std::vector<int> goneRows;
-            for (TORTrain *t : taken)
-                goneRows.push_back(t->GridRow);
             source->Trains.erase(std::remove_if(source->Trains.begin(), source->Trains.end(),
                                                 [&gone](TORTrain *t) { return gone.contains(t); }),
                                  source->Trains.end());
             if (source->CurrentTrain && gone.contains(source->CurrentTrain))
                 source->CurrentTrain = nullptr;
-            std::sort(goneRows.rbegin(), goneRows.rend());
-            for (int row : goneRows)
+            for (auto it = takenRows.rbegin(); it != takenRows.rend(); ++it) {
+                const int row = *it;
                 if (row >= FirstTrainRow && row < sourceGrid->RowCount())
                     sourceGrid->RemoveRows(row, 1);
+            }
             if (deleteForGood) {
-                if (main.TextClipboard && gone.contains(main.TextClipboard))
-                    main.TextClipboard = nullptr;
-                for (TORTrain *t : taken)
+                for (TORTrain *t : taken) {
+                    // The text clipboard shares the objects of the train it was copied from;
+                    // it must not outlive them.
+                    if (main.TextClipboard && &main.TextClipboard->Waggons() == &t->Waggons()) {
+                        delete main.TextClipboard;
+                        main.TextClipboard = nullptr;
+                    }
                     delete t;
+                }
             }
         }
 
@@ -441,9 +448,11 @@ void ConnectTrainActions(TMainForm *form)
     };
     auto transfer = [form](const QString &target, bool copy) {
         return [form, target, copy](QTabWidget *pc) {
-            const int first = qMax(form->SelTop, FirstTrainRow);
-            const int last = qMax(form->SelBottom, form->SelTop);
-            TransferTrains(pc, first, last, true, true, target, copy);
+            // Every train row is looked at; the marked cells pick the trains, so that blocks
+            // added with Ctrl+click count as well.
+            HtmlGrid *grid = TORMain::Instance().CurrentGrid(pc);
+            const int last = grid ? grid->RowCount() - 1 : form->SelBottom;
+            TransferTrains(pc, FirstTrainRow, last, true, true, target, copy);
             restoreSelection(form);
         };
     };

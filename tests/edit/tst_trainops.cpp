@@ -97,6 +97,7 @@ private slots:
     void deleteActionKeepsARowSelected_data();
     void deleteActionKeepsARowSelected();
     void actionsWithoutPagesDoNothing();
+    void moveTakesEveryMarkedBlock();
     void zoomFactors_data();
     void zoomFactors();
     void zoomScalesFontSizes();
@@ -239,6 +240,15 @@ void TestTrainOps::deletedTrainsTrackAndItsQuestion()
     QCOMPARE(m_responder->Texts(MessageResponder::Kind::Confirmation),
              QStringList{"Wollen Sie den markierten Zug / Züge wirklich löschen?"});
     QCOMPARE(numbers(deleted), answer ? QStringList() : (QStringList{"612", "1023"}));
+    if (!answer) {
+        // A header copy of a train deleted for good goes with it.
+        TORMain::Instance().TextClipboard = deleted->Trains[0]->HeaderCopy();
+        deleted->Grid->SetSelection(QRect(1, 2, 1, 1));
+        m_responder->confirmAnswers << true;
+        QVERIFY(TransferTrains(pages(), 2, 3, true, true, "gelöschte Züge", false));
+        QCOMPARE(numbers(deleted), QStringList{"1023"});
+        QVERIFY(!TORMain::Instance().TextClipboard);
+    }
     QCOMPARE(gridNumbers(deleted), numbers(deleted));
 }
 
@@ -441,6 +451,23 @@ void TestTrainOps::deleteActionKeepsARowSelected()
     QCOMPARE(TORDataToGrid::Instance().FrozenCols, 0);
     m_form->Action("ZoomIn")->trigger();
     QCOMPARE(TORDataToGrid::Instance().RowHeight, 60);
+}
+
+void TestTrainOps::moveTakesEveryMarkedBlock()
+{
+    ConnectTrainActions(m_form);
+    HtmlGrid *g = m_track->Grid;
+    g->SelectCell(1, 2);
+    auto *model = g->model();
+    g->selectionModel()->select(QItemSelection(model->index(4, 1), model->index(4, 2)),
+                                QItemSelectionModel::Select);
+    m_form->SelLeft = m_form->SelRight = 1;
+    m_form->SelTop = m_form->SelBottom = 2;
+    m_responder->inputAnswers << "8";
+    m_form->Action("MoveTrain")->trigger();
+    QCOMPARE(numbers(track("Gleis 8")), (QStringList{"612", "77"}));
+    QCOMPARE(numbers(m_track), QStringList{"1023"});
+    QCOMPARE(gridNumbers(m_track), QStringList{"1023"});
 }
 
 void TestTrainOps::actionsWithoutPagesDoNothing()
