@@ -297,7 +297,7 @@ bool TransferTrains(QTabWidget *pageControl, int firstRow, int lastRow, bool mar
             }
         }
 
-        // 7. out of the source; only the rows of trains taken go, so list and grid agree
+        // 7. out of the source
         if (!taken.empty()) {
             const QSet<TORTrain *> gone(taken.begin(), taken.end());
             source->Trains.erase(std::remove_if(source->Trains.begin(), source->Trains.end(),
@@ -305,11 +305,14 @@ bool TransferTrains(QTabWidget *pageControl, int firstRow, int lastRow, bool mar
                                  source->Trains.end());
             if (source->CurrentTrain && gone.contains(source->CurrentTrain))
                 source->CurrentTrain = nullptr;
-            for (auto it = takenRows.rbegin(); it != takenRows.rend(); ++it) {
-                const int row = *it;
-                if (row >= FirstTrainRow && row < sourceGrid->RowCount())
-                    sourceGrid->RemoveRows(row, 1);
-            }
+            // The rows lose their trains now and go with the rebuild of the source that
+            // follows (at once or flagged): removing them one by one made a large direct
+            // transfer quadratic, and the rows of orders above stay where they are either way.
+            for (int row : takenRows)
+                if (row >= FirstTrainRow && row < sourceGrid->RowCount()) {
+                    sourceGrid->SetCellObject(0, row, nullptr);
+                    sourceGrid->ClearCell(0, row);
+                }
             if (deleteForGood) {
                 for (TORTrain *t : taken) {
                     // The text clipboard shares the objects of the train it was copied from;

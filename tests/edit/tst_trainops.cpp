@@ -303,10 +303,12 @@ void TestTrainOps::deferredTransferRebuildsFlaggedTracks()
     QVERIFY(TransferTrains(pages(), 3, 3, false, false, "7", false));
     TORTrack *seven = track("Gleis 7");
     QVERIFY(seven && seven->NeedsRebuild && m_track->NeedsRebuild);
-    // The source grid lost the row at once; the model agrees with it.
-    QCOMPARE(gridNumbers(m_track), (QStringList{"612", "77"}));
+    // Until the rebuild the row stays, without its train and its order.
+    QCOMPARE(gridNumbers(m_track), (QStringList{"612", "<none>", "77"}));
+    QCOMPARE(numbers(m_track), (QStringList{"612", "77"}));
     QVERIFY(RebuildFlaggedTracks(pages()));
     QVERIFY(!seven->NeedsRebuild && !m_track->NeedsRebuild);
+    QCOMPARE(gridNumbers(m_track), (QStringList{"612", "77"}));
     QCOMPARE(gridNumbers(seven), QStringList{"1023"});
 }
 
