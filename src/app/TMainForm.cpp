@@ -4,6 +4,8 @@
 #include "app/TForm_Support.h"
 #include "app/TMenuItem.h"
 #include "app/TORMain.h"
+#include "edit/TORMove.h"
+#include "edit/TrainOperations.h"
 #include "grid/TORDataToGrid.h"
 #include "platform/AppPaths.h"
 #include "platform/Messages.h"
@@ -239,6 +241,9 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     createToolBar();
     createPageControl();
     createStatusBar();
+    // The editing commands, once the menus exist (the move entries re-bind their menu items).
+    ConnectMoveActions(this);
+    ConnectTrainActions(this);
 
     // Client area 1016 x 722, centred on the screen.
     resize(1016, 722 + menuBar()->sizeHint().height() + m_toolBar->sizeHint().height() +

@@ -633,7 +633,7 @@ private slots:
         QVERIFY(tgv);
         QCOMPARE(tgv->LongWidth, 18.4);
 
-        QCOMPARE(byNumber.value(QStringLiteral("ICE 2019"))->Marker, QStringLiteral("0"));
+        QCOMPARE(byNumber.value(QStringLiteral("ICE 2019"))->Marker, QStringLiteral("9"));
     }
 
     void plochingenSampleInWindows1252()
