@@ -9,7 +9,9 @@ cmake --build build
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/bin/haltweiser
 else
-  # Headless: start-up check, then the import of the shipped sample station.
+  # Headless: start-up check, then the sample station end to end: import, trains to their
+  # tracks, sorted by time, saved as a transfer file (with its schema) into out/.
   build/bin/haltweiser --selfcheck
-  exec build/bin/haltweiser --import examples/mannheim_hbf.csv
+  exec build/bin/haltweiser --yes --import examples/mannheim_hbf.csv --distribute --sort time \
+    --station RM --valid-from 13.12.2026 --valid-to 12.12.2027 --save out/mannheim_hbf.xml
 fi
