@@ -2,7 +2,9 @@
 #include "app/TORMain.h"
 #include "platform/AppPaths.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 namespace TestSupport {
@@ -20,6 +22,24 @@ void UseAppDir(const QString &dir)
 {
     AppPaths::SetApplicationDirOverride(dir);
     TORMain::ResetForTests();
+}
+
+void CopyDir(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo &fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (fi.isDir())
+            CopyDir(fi.filePath(), to + "/" + fi.fileName());
+        else
+            QFile::copy(fi.filePath(), to + "/" + fi.fileName());
+    }
+}
+
+void InstallBuiltFiles(const QString &appDir)
+{
+    CopyDir(QStringLiteral(HALTWEISER_BIN_DIR "/Graphics"), appDir + "/Graphics");
+    for (const char *f : {"Gleisfolge.ini", "DS100.csv", "haltweis.xsd"})
+        QFile::copy(QStringLiteral(HALTWEISER_BIN_DIR "/") + QLatin1String(f), appDir + "/" + QLatin1String(f));
 }
 
 void UseGermanLocale() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }

@@ -10,4 +10,9 @@ QString WriteFile(const QTemporaryDir &dir, const QString &name, const QByteArra
 // and makes a fresh TORMain; the German locale is set.
 void UseAppDir(const QString &dir);
 void UseGermanLocale();
+// Copies a folder with everything below it.
+void CopyDir(const QString &from, const QString &to);
+// Puts the files the build lays beside the program (Gleisfolge.ini, DS100.csv, haltweis.xsd,
+// Graphics) into appDir, for suites that run the program's windows on the shipped files.
+void InstallBuiltFiles(const QString &appDir);
 } // namespace TestSupport

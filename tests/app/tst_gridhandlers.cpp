@@ -21,17 +21,6 @@
 #include <QtTest>
 
 namespace {
-void copyDir(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    for (const QFileInfo &fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (fi.isDir())
-            copyDir(fi.filePath(), to + "/" + fi.fileName());
-        else
-            QFile::copy(fi.filePath(), to + "/" + fi.fileName());
-    }
-}
-
 TORWaggon *object(const QString &type, bool waggon)
 {
     auto *w = new TORWaggon;
@@ -90,9 +79,7 @@ void TestGridHandlers::init()
 {
     m_dir = new QTemporaryDir;
     qputenv("HOME", m_dir->path().toUtf8());
-    copyDir(HALTWEISER_BIN_DIR "/Graphics", m_dir->filePath("Graphics"));
-    QFile::copy(HALTWEISER_BIN_DIR "/Gleisfolge.ini", m_dir->filePath("Gleisfolge.ini"));
-    QFile::copy(HALTWEISER_BIN_DIR "/DS100.csv", m_dir->filePath("DS100.csv"));
+    TestSupport::InstallBuiltFiles(m_dir->path());
     m_responder = new ScriptedResponder;
     TestSupport::UseAppDir(m_dir->path());
     TORDataToGrid::ResetForTests();

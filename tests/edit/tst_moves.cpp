@@ -32,17 +32,6 @@ const QString kAlignQuestion = QStringLiteral(
     "Ausrichten ist nicht möglich, da Zug \naußerhalb des zulässigen Bereichs!\n"
     "Möchten Sie den Zug an den Anfang setzen?");
 
-void copyDir(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    for (const QFileInfo &fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (fi.isDir())
-            copyDir(fi.filePath(), to + "/" + fi.fileName());
-        else
-            QFile::copy(fi.filePath(), to + "/" + fi.fileName());
-    }
-}
-
 TORTrain *train(const QString &no, const QStringList &objects)
 {
     auto *t = new TORTrain;
@@ -134,9 +123,7 @@ void TestMoves::init()
 {
     m_dir = new QTemporaryDir;
     qputenv("HOME", m_dir->path().toUtf8());
-    copyDir(HALTWEISER_BIN_DIR "/Graphics", m_dir->filePath("Graphics"));
-    QFile::copy(HALTWEISER_BIN_DIR "/Gleisfolge.ini", m_dir->filePath("Gleisfolge.ini"));
-    QFile::copy(HALTWEISER_BIN_DIR "/DS100.csv", m_dir->filePath("DS100.csv"));
+    TestSupport::InstallBuiltFiles(m_dir->path());
     m_responder = new ScriptedResponder;
     TestSupport::UseAppDir(m_dir->path());
     TORDataToGrid::ResetForTests();

@@ -34,17 +34,6 @@ const QString kBadStation = QStringLiteral(
 const QString kOverwrite = QStringLiteral(
     "Die Datei existiert bereits. \nMöchten Sie die Datei überschreiben?");
 
-void copyDir(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    for (const QFileInfo &fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (fi.isDir())
-            copyDir(fi.filePath(), to + "/" + fi.fileName());
-        else
-            QFile::copy(fi.filePath(), to + "/" + fi.fileName());
-    }
-}
-
 QByteArray readAll(const QString &path)
 {
     QFile f(path);
@@ -135,9 +124,7 @@ void TestOpenSave::init()
 {
     m_dir = new QTemporaryDir;
     const QString app = m_dir->filePath("app");
-    copyDir(HALTWEISER_BIN_DIR "/Graphics", app + "/Graphics");
-    for (const char *f : {"Gleisfolge.ini", "DS100.csv", "haltweis.xsd"})
-        QFile::copy(QString(HALTWEISER_BIN_DIR "/") + f, app + "/" + f);
+    TestSupport::InstallBuiltFiles(app);
     qputenv("HOME", m_dir->filePath("home").toUtf8());
     QDir().mkpath(m_dir->filePath("home"));
     m_backups = m_dir->filePath("backup");
