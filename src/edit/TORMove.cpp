@@ -91,6 +91,16 @@ MoveRect FormRect(const TMainForm *form)
     return MoveRect{form->SelLeft, form->SelTop, form->SelRight, form->SelBottom};
 }
 
+// The grid of the active page when it shows a track; the commands do nothing otherwise.
+HtmlGrid *ActiveTrackGrid(TMainForm *form)
+{
+    if (!form)
+        return nullptr;
+    QTabWidget *pages = form->PageControl();
+    HtmlGrid *grid = TORMain::Instance().CurrentGrid(pages);
+    return grid && TORMain::Instance().ActiveTrack(pages) ? grid : nullptr;
+}
+
 void SetFormRect(TMainForm *form, const MoveRect &r)
 {
     form->SelLeft = r.Left;
@@ -526,12 +536,10 @@ void MoveTrainsVertically(TMainForm *form, MoveDirection direction)
 
 void AdjustTrain(TMainForm *form)
 {
-    if (!form)
+    HtmlGrid *grid = ActiveTrackGrid(form);
+    if (!grid)
         return;
     QTabWidget *pages = form->PageControl();
-    HtmlGrid *grid = TORMain::Instance().CurrentGrid(pages);
-    if (!grid || !TORMain::Instance().ActiveTrack(pages))
-        return;
     QString input;
     if (!Messages::InputQuery(QStringLiteral("Objekt(e) ausrichten"),
                               QStringLiteral("Ausrichtung nach Buchstabe:"), input))
@@ -557,23 +565,19 @@ void AdjustTrain(TMainForm *form)
 
 void MirrorObjects(TMainForm *form)
 {
-    if (!form)
+    HtmlGrid *grid = ActiveTrackGrid(form);
+    if (!grid)
         return;
     QTabWidget *pages = form->PageControl();
-    HtmlGrid *grid = TORMain::Instance().CurrentGrid(pages);
-    if (!grid || !TORMain::Instance().ActiveTrack(pages))
-        return;
     TORMove::Instance().MirrorRows(grid, pages, FormRect(form));
 }
 
 void MirrorWaggon(TMainForm *form)
 {
-    if (!form)
+    HtmlGrid *grid = ActiveTrackGrid(form);
+    if (!grid)
         return;
     QTabWidget *pages = form->PageControl();
-    HtmlGrid *grid = TORMain::Instance().CurrentGrid(pages);
-    if (!grid || !TORMain::Instance().ActiveTrack(pages))
-        return;
     if (form->SelTop != form->SelBottom ||
         grid->Cell(form->SelLeft, form->SelTop) != grid->Cell(form->SelRight, form->SelTop)) {
         Messages::Information(
@@ -586,11 +590,8 @@ void MirrorWaggon(TMainForm *form)
 
 void MarkTrainEnd(TMainForm *form, int alignment)
 {
-    if (!form)
-        return;
-    QTabWidget *pages = form->PageControl();
-    HtmlGrid *grid = TORMain::Instance().CurrentGrid(pages);
-    if (!grid || !TORMain::Instance().ActiveTrack(pages))
+    HtmlGrid *grid = ActiveTrackGrid(form);
+    if (!grid)
         return;
     TORTrain *train = TrainOfRow(grid, form->SelTop);
     if (!train)
