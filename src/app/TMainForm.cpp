@@ -8,6 +8,7 @@
 #include "edit/TrainOperations.h"
 #include "grid/TORDataToGrid.h"
 #include "platform/AppPaths.h"
+#include "platform/HtmlGrid.h"
 #include "platform/Messages.h"
 #include "platform/TextCodec.h"
 
@@ -273,6 +274,13 @@ TMainForm::~TMainForm()
 {
     if (g_mainForm == this)
         g_mainForm = nullptr;
+    // The pages go after this destructor; their removal must not call back into a window that
+    // no longer exists as one.
+    if (m_pageControl) {
+        m_pageControl->disconnect(this);
+        for (HtmlGrid *grid : m_pageControl->findChildren<HtmlGrid *>())
+            grid->disconnect(this);
+    }
 }
 
 void TMainForm::LoadStationDirectory()
@@ -562,6 +570,9 @@ void TMainForm::EnableDataMenus()
     for (QAction *a : m_toolBar->actions())
         if (QWidget *w = m_toolBar->widgetForAction(a))
             w->setEnabled(a->isEnabled());
+    // Called after every load: the pages are new, and so is the selection the commands read.
+    m_lastPage = m_pageControl->currentWidget();
+    SyncSelectionFromGrid(m_lastPage ? m_lastPage->findChild<HtmlGrid *>() : nullptr);
 }
 
 TFormEditTrainTypes *TMainForm::FormEditTrainTypes()

@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 class QAction;
@@ -103,6 +104,13 @@ public:
     int HoverTabIndex = -1;
     bool SelectionChanged = false;
     bool RefreshPending = false;
+    // Takes the selection the grid really shows (merged objects by their left column); no grid
+    // or no selection leaves nothing selected (-1), which the commands refuse.
+    void SyncSelectionFromGrid(HtmlGrid *grid);
+    // The program selects a range: the rectangle, the cursor and the focused cell follow.
+    void SetProgramSelection(HtmlGrid *grid, int left, int top, int right, int bottom);
+    // True when the rectangle lies inside the grid (the commands check rows and columns).
+    bool HasValidSelection(HtmlGrid *grid) const;
 
     // ---- grid and page handlers ----
     // Connects the handlers to every grid of the page control that is not connected yet.
@@ -143,6 +151,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QPointer<QWidget> m_lastPage; // the page shown before the current one, to go back to
     void createActions();
     void createMenus();
     void createToolBar();

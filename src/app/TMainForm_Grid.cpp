@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -46,12 +47,13 @@ TORTrain *trainOfRow(HtmlGrid *grid, int row)
                : nullptr;
 }
 
-// A merged two-column object: its right half maps to the left column.
+// A merged two-column object: its right half maps to the left column. The merge decides, not
+// the texts: two identical objects side by side have equal texts too.
 int leftColumnOfMerged(HtmlGrid *grid, int col, int row)
 {
-    if (col > 0 && grid->IsMergedCell(col, row) && grid->Cell(col, row) == grid->Cell(col - 1, row))
-        return col - 1;
-    return col;
+    if (!grid || col < 0 || row < 0)
+        return col;
+    return grid->MergedRect(col, row).left();
 }
 } // namespace
 
@@ -91,10 +93,18 @@ bool TMainForm::GridCanEditCell(int col, int row) const
     return (col == 0 && row > 1) || (col >= 6 && row == 1);
 }
 
-void TMainForm::GridCellsChanged(int, int)
+void TMainForm::GridCellsChanged(int col, int row)
 {
     if (m_pageControl->count() == 0) {
         QApplication::restoreOverrideCursor();
+        return;
+    }
+    // A track number typed into column 0 belongs to the train, so that redraws keep it and the
+    // direct transfer finds it.
+    if (col == 0 && row > 1) {
+        HtmlGrid *grid = TORMain::Instance().CurrentGrid(m_pageControl);
+        if (TORTrain *train = trainOfRow(grid, row))
+            train->Marker = HtmlGrid::PlainText(grid->Cell(0, row)).trimmed();
         return;
     }
     if (TORTrack *track = TORMain::Instance().ActiveTrack(m_pageControl))
@@ -225,12 +235,67 @@ void TMainForm::updateCoordinatePanel(HtmlGrid *grid, int col, int row)
 
 void TMainForm::SelectCell(HtmlGrid *grid, int col, int row)
 {
-    if (row > 1) {
+    // Clicks set the rectangle in the mouse handlers; every other change of the grid's current
+    // cell (keys the program leaves to the grid, a cell selected by the program) is taken over
+    // here, so that the commands act on what the user sees.
+    if (grid && !grid->MouseActive()) {
+        SyncSelectionFromGrid(grid);
+    } else if (row > 1) {
         CurrentCol = col;
         CurrentRow = row;
     }
     SetStatusPanel(4, QStringLiteral("%1/%2").arg(col + 1).arg(row - 1));
-    Q_UNUSED(grid);
+}
+
+void TMainForm::SyncSelectionFromGrid(HtmlGrid *grid)
+{
+    const QRect range = grid ? grid->Selection() : QRect();
+    if (!grid || !range.isValid() || range.isEmpty()) {
+        SelLeft = SelRight = SelTop = SelBottom = -1;
+        CursorCol = CursorRow = AnchorCol = AnchorRow = -1;
+        return;
+    }
+    SelLeft = leftColumnOfMerged(grid, range.left(), range.top());
+    SelRight = leftColumnOfMerged(grid, range.right(), range.top());
+    SelTop = range.top();
+    SelBottom = range.bottom();
+    const QModelIndex current = grid->currentIndex();
+    if (current.isValid() && range.contains(current.column(), current.row())) {
+        CursorCol = leftColumnOfMerged(grid, current.column(), current.row());
+        CursorRow = current.row();
+    } else {
+        CursorCol = SelLeft;
+        CursorRow = SelTop;
+    }
+    AnchorCol = SelLeft;
+    AnchorRow = SelTop;
+    if (CursorRow > 1) {
+        CurrentCol = CursorCol;
+        CurrentRow = CursorRow;
+    }
+    SelectionChanged = false;
+}
+
+void TMainForm::SetProgramSelection(HtmlGrid *grid, int left, int top, int right, int bottom)
+{
+    SelLeft = qMin(left, right);
+    SelRight = qMax(left, right);
+    SelTop = qMin(top, bottom);
+    SelBottom = qMax(top, bottom);
+    AnchorCol = CursorCol = SelLeft;
+    AnchorRow = CursorRow = SelTop;
+    if (SelTop > 1) {
+        CurrentCol = SelLeft;
+        CurrentRow = SelTop;
+    }
+    if (grid)
+        grid->SetSelection(QRect(QPoint(SelLeft, SelTop), QPoint(SelRight, SelBottom)));
+}
+
+bool TMainForm::HasValidSelection(HtmlGrid *grid) const
+{
+    return grid && SelLeft >= 0 && SelTop >= 0 && SelRight >= SelLeft && SelBottom >= SelTop &&
+           SelBottom < grid->RowCount() && SelRight < grid->ColCount();
 }
 
 void TMainForm::FormMouseMove(HtmlGrid *grid, int col, int row)
@@ -382,8 +447,28 @@ bool TMainForm::PageControlChanging(int newIndex)
 void TMainForm::PageControlChange(int index)
 {
     WireGrids();
-    if (index < 0)
+    if (index < 0) {
+        SyncSelectionFromGrid(nullptr);
         return;
+    }
+    // However the page was changed (click, keyboard, mouse wheel, program), the change must be
+    // allowed first; refused, the previous page comes back.
+    QWidget *page = m_pageControl->widget(index);
+    if (page != m_lastPage && !PageControlChanging(index)) {
+        int previous = m_lastPage ? m_pageControl->indexOf(m_lastPage) : -1;
+        if (previous < 0 && m_pageControl->count() > 1)
+            previous = index == 0 ? 1 : 0;
+        if (previous >= 0 && previous != index) {
+            const QSignalBlocker blocker(m_pageControl);
+            m_pageControl->setCurrentIndex(previous);
+            m_lastPage = m_pageControl->widget(previous);
+            SyncSelectionFromGrid(m_lastPage ? m_lastPage->findChild<HtmlGrid *>() : nullptr);
+            return;
+        }
+    }
+    m_lastPage = page;
+    // The commands read the rectangle: it is the selection of the page now shown.
+    SyncSelectionFromGrid(page ? page->findChild<HtmlGrid *>() : nullptr);
     const QString caption = m_pageControl->tabText(index);
     QString summary;
     QMenu *edit = FindMenu(QStringLiteral("Bearbeiten"));
@@ -515,10 +600,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
             auto *me = static_cast<QMouseEvent *>(event);
             const int index = bar->tabAt(me->position().toPoint());
             HoverTabIndex = index;
-            // A page change must be allowed first; refused, the click is swallowed.
-            if (me->button() == Qt::LeftButton && index >= 0 && index != bar->currentIndex() &&
-                !PageControlChanging(index))
-                return true;
+            Q_UNUSED(index);
         }
     }
     return QMainWindow::eventFilter(watched, event);

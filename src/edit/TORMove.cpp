@@ -34,6 +34,7 @@ const QString kRefused = QStringLiteral(
 const QString kMoveFailed = QStringLiteral("Verschieben der markierten Objekte fehlgeschlagen");
 const QString kNoTrack = QStringLiteral("Fehler beim Ermitteln des Gleises.");
 const QString kNoTrain = QStringLiteral("Fehler beim Ermitteln des Zugs.");
+const QString kBadSelection = QStringLiteral("Fehlerhafte Markierung !");
 
 // Hourglass while trains are rebuilt; restored on every way out.
 struct WaitCursor {
@@ -99,14 +100,6 @@ HtmlGrid *ActiveTrackGrid(TMainForm *form)
     QTabWidget *pages = form->PageControl();
     HtmlGrid *grid = TORMain::Instance().CurrentGrid(pages);
     return grid && TORMain::Instance().ActiveTrack(pages) ? grid : nullptr;
-}
-
-void SetFormRect(TMainForm *form, const MoveRect &r)
-{
-    form->SelLeft = r.Left;
-    form->SelTop = r.Top;
-    form->SelRight = r.Right;
-    form->SelBottom = r.Bottom;
 }
 
 // The user's object clipboard is put aside while mirroring uses a fresh one, and comes back
@@ -198,7 +191,8 @@ bool TORMove::moveRow(int row, MoveDirection direction, int step, MoveRect &sel,
             // The right half of a two-column object counts, so that no object leaves the grid.
             const int lastCol = list.empty() ? m_train->TrainBeginIndex
                                              : list.back()->GridCol + Width(list.back()) - 1;
-            ok = lastCol + step <= m_grid->ColCount() - 1;
+            // The page's fixed width is the limit; a grid grown for a long formation is not.
+            ok = lastCol + step <= TORDataToGrid::GridColumns - 1;
             if (ok)
                 m_train->TrainBeginIndex += step;
             break;
@@ -460,14 +454,25 @@ void TORMove::MirrorRows(HtmlGrid *grid, QTabWidget *pageControl, const MoveRect
 {
     for (int row = sel.Top; row <= sel.Bottom; ++row) {
         ClipboardAside aside;
+        TORTrain *train = TrainOfRow(grid, row);
+        const std::vector<TORWaggon *> before = train ? train->Waggons() : std::vector<TORWaggon *>();
         if (!CutCopyObjects(grid, pageControl, row, sel.Left, sel.Right, false))
             continue;
         std::vector<TORWaggon *> &cut = TORMain::Instance().ObjectClipboard->Waggons();
+        if (!train || cut.empty())
+            continue;
+        // The block goes back where it was taken from. Pasting at the selection's column would
+        // miss when the block began in the right half of an object and land at the train's end.
+        const int index = IndexOf(before, cut.front());
         std::reverse(cut.begin(), cut.end());
         for (TORWaggon *w : cut)
             if (!w->IsWaggon)
                 w->Type = MirroredType(w->Type);
-        PasteObjects(grid, pageControl, row, sel.Left);
+        std::vector<TORWaggon *> &list = train->Waggons();
+        int at = index < 0 ? int(list.size()) : std::min(index, int(list.size()));
+        for (const TORWaggon *w : cut)
+            list.insert(list.begin() + at++, w->Copy());
+        TORMain::Instance().RedrawTrainRow(grid, train, row);
     }
 }
 
@@ -482,6 +487,11 @@ bool MoveSelection(TMainForm *form, MoveDirection direction)
     HtmlGrid *grid = TORMain::Instance().CurrentGrid(pages);
     if (!track || !grid)
         return false;
+    // Nothing on a train row is selected (a page just shown, a header cell): nothing moves.
+    if (!form->HasValidSelection(grid)) {
+        Messages::Information(kBadSelection);
+        return false;
+    }
     int selectedRows = 0;
     for (int row = form->SelTop; row <= form->SelBottom; ++row)
         if (RowHasSelection(grid, row))
@@ -493,7 +503,9 @@ bool MoveSelection(TMainForm *form, MoveDirection direction)
     }
     MoveRect sel = FormRect(form);
     const bool ok = TORMove::Instance().MoveMarked(grid, track, direction, 1, sel);
-    SetFormRect(form, sel);
+    // The focused cell moves with the objects: "Wagen drehen" and the editor act on it.
+    if (ok)
+        form->SetProgramSelection(grid, sel.Left, sel.Top, sel.Right, sel.Bottom);
     form->SelectionChanged = false;
     return ok;
 }
@@ -514,7 +526,7 @@ void MoveObjectsHorizontally(TMainForm *form, MoveDirection direction, bool askC
     }
     for (int i = 0; i < steps; ++i) {
         if (form->SelLeft < kFirstPositionCol) {
-            Messages::Information(QStringLiteral("Fehlerhafte Markierung !"));
+            Messages::Information(kBadSelection);
             return;
         }
         if (left && form->SelLeft == kFirstPositionCol) {
@@ -522,7 +534,8 @@ void MoveObjectsHorizontally(TMainForm *form, MoveDirection direction, bool askC
                 QStringLiteral("Der Zug kann nicht noch weiter nach links veschoben werden!"));
             return;
         }
-        MoveSelection(form, direction);
+        if (!MoveSelection(form, direction))
+            return;
     }
 }
 
@@ -539,6 +552,10 @@ void AdjustTrain(TMainForm *form)
     HtmlGrid *grid = ActiveTrackGrid(form);
     if (!grid)
         return;
+    if (!form->HasValidSelection(grid)) {
+        Messages::Information(kBadSelection);
+        return;
+    }
     QTabWidget *pages = form->PageControl();
     QString input;
     if (!Messages::InputQuery(QStringLiteral("Objekt(e) ausrichten"),
@@ -557,10 +574,7 @@ void AdjustTrain(TMainForm *form)
     if (result == 0)
         return;
     const int width = form->SelRight - form->SelLeft;
-    form->SelLeft = result;
-    form->SelRight = result + width;
-    grid->SetSelection(QRect(QPoint(form->SelLeft, form->SelTop),
-                             QPoint(form->SelRight, form->SelBottom)));
+    form->SetProgramSelection(grid, result, form->SelTop, result + width, form->SelBottom);
 }
 
 void MirrorObjects(TMainForm *form)
@@ -568,6 +582,10 @@ void MirrorObjects(TMainForm *form)
     HtmlGrid *grid = ActiveTrackGrid(form);
     if (!grid)
         return;
+    if (!form->HasValidSelection(grid)) {
+        Messages::Information(kBadSelection);
+        return;
+    }
     QTabWidget *pages = form->PageControl();
     TORMove::Instance().MirrorRows(grid, pages, FormRect(form));
 }
@@ -578,6 +596,10 @@ void MirrorWaggon(TMainForm *form)
     if (!grid)
         return;
     QTabWidget *pages = form->PageControl();
+    if (!form->HasValidSelection(grid)) {
+        Messages::Information(kBadSelection);
+        return;
+    }
     if (form->SelTop != form->SelBottom ||
         grid->Cell(form->SelLeft, form->SelTop) != grid->Cell(form->SelRight, form->SelTop)) {
         Messages::Information(

@@ -98,22 +98,25 @@ void wireNewGrids()
 }
 
 // The selection after a transfer: row SelTop, columns SelLeft..SelRight, moved up while the
-// row is gone; the top-left cell when no row is left.
-void restoreSelection(TMainForm *form)
+// row is gone; the top-left cell when no row is left. `before` is the rectangle the command
+// started with: the pages it visits on the way take over their own selections.
+void restoreSelection(TMainForm *form, const QRect &before)
 {
     HtmlGrid *grid = TORMain::Instance().CurrentGrid(form->PageControl());
     if (!grid)
         return;
+    form->SelLeft = before.left();
+    form->SelTop = before.top();
+    form->SelRight = before.right();
+    form->SelBottom = before.bottom();
     while (form->SelTop >= grid->RowCount() && form->SelTop > 0)
         --form->SelTop;
     if (form->SelTop < grid->RowCount() && grid->ColCount() > 0) {
         const int left = qBound(0, form->SelLeft, grid->ColCount() - 1);
         const int right = qBound(left, form->SelRight, grid->ColCount() - 1);
-        form->SelBottom = form->SelTop;
-        grid->SetSelection(QRect(left, form->SelTop, right - left + 1, 1));
+        form->SetProgramSelection(grid, left, form->SelTop, right, form->SelTop);
     } else if (grid->RowCount() > 0 && grid->ColCount() > 0) {
-        form->SelLeft = form->SelRight = form->SelTop = form->SelBottom = 0;
-        grid->SelectCell(0, 0);
+        form->SetProgramSelection(grid, 0, 0, 0, 0);
     }
 }
 } // namespace
@@ -291,6 +294,8 @@ bool TransferTrains(QTabWidget *pageControl, int firstRow, int lastRow, bool mar
             } else if (copy) {
                 target->Trains.push_back(train->DeepCopy());
             } else if (target != source) {
+                // On its new track the train has arrived: its track number is done with.
+                train->Marker.clear();
                 target->Trains.push_back(train);
                 taken.push_back(train);
                 takenRows.push_back(row);
@@ -357,9 +362,12 @@ bool TransferDirectly(QTabWidget *pageControl, bool copy)
     }
     HtmlGrid *grid = track->Grid;
     std::vector<std::pair<int, QString>> orders;
+    // The track numbers are the trains' own (the import's, or what the user typed into column
+    // 0); the cells only show them.
     for (int row = FirstTrainRow; row < grid->RowCount(); ++row) {
-        const QString text = HtmlGrid::PlainText(grid->Cell(0, row)).trimmed();
-        if (!text.isEmpty())
+        const TORTrain *train = static_cast<const TORTrain *>(grid->CellObject(0, row));
+        const QString text = train ? train->Marker.trimmed() : QString();
+        if (!text.isEmpty() && text != QLatin1String("0"))
             orders.emplace_back(row, text);
     }
     bool ok = true;
@@ -455,8 +463,9 @@ void ConnectTrainActions(TMainForm *form)
             // added with Ctrl+click count as well.
             HtmlGrid *grid = TORMain::Instance().CurrentGrid(pc);
             const int last = grid ? grid->RowCount() - 1 : form->SelBottom;
+            const QRect before(QPoint(form->SelLeft, form->SelTop), QPoint(form->SelRight, form->SelBottom));
             TransferTrains(pc, FirstTrainRow, last, true, true, target, copy);
-            restoreSelection(form);
+            restoreSelection(form, before);
         };
     };
     connectAction("DeleteTrain", transfer(QString::fromUtf8(DeletedTrainsName), false));

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <exception>
+#include <vector>
 
 namespace {
 std::unique_ptr<TORDataToGrid> &slot()
@@ -28,7 +29,7 @@ const char *const kPictureFiles[9] = {
     "\\Graphics\\Red_Green_100x50px.bmp",    "\\Graphics\\Green_Red_100x50px.bmp",
     "\\Graphics\\Yellow_Green_Regio_100x50px.bmp"};
 
-constexpr int kGridCols = 100;
+constexpr int kGridCols = TORDataToGrid::GridColumns;
 constexpr int kFirstSectorCol = 7;   // character 1 of Reference stands in this column
 constexpr int kSectorFormatCols = 50; // grey, bold columns of the sector row
 constexpr int kFirstTrainRow = 2;
@@ -45,13 +46,6 @@ void moveToEnd(QTabWidget *pageControl, const QString &caption)
     }
 }
 
-// Writes a cell, growing the grid sideways when a header line has more fields than columns.
-void setCellGrowing(HtmlGrid *grid, int col, int row, const QString &text)
-{
-    if (col >= grid->ColCount())
-        grid->SetColCount(col + 1);
-    grid->SetCell(col, row, text);
-}
 } // namespace
 
 TORDataToGrid &TORDataToGrid::Instance()
@@ -239,10 +233,11 @@ bool TORDataToGrid::FillHeaderRow(int row, HtmlGrid *grid, const QString &text)
     try {
         if (grid->RowCount() <= row)
             grid->SetRowCount(row + 1);
+        // The fields are gathered first so that the grid grows once, not field by field.
+        std::vector<std::pair<int, QString>> cells;
         int col = 0;
         QString field;
-        // The last character is never examined: text after the last separator is not a field.
-        for (int i = 0; i + 1 < text.size(); ++i) {
+        for (int i = 0; i < text.size(); ++i) {
             const QChar c = text.at(i);
             if (c != QLatin1Char(';')) {
                 field += c;
@@ -250,11 +245,19 @@ bool TORDataToGrid::FillHeaderRow(int row, HtmlGrid *grid, const QString &text)
             }
             // A field of blanks only is kept and runs on into the next one.
             if (!field.trimmed().isEmpty()) {
-                setCellGrowing(grid, col++, row, field);
+                cells.emplace_back(col++, field);
                 field.clear();
             }
-            setCellGrowing(grid, col++, row, QString());
+            cells.emplace_back(col++, QString());
         }
+        // The text after the last separator is a field too (the validity line of a raw export
+        // stands there); losing it would hide what the user imported.
+        if (!field.trimmed().isEmpty())
+            cells.emplace_back(col++, field);
+        if (col > grid->ColCount())
+            grid->SetColCount(col);
+        for (const auto &cell : cells)
+            grid->SetCell(cell.first, row, cell.second);
         return true;
     } catch (...) {
         return false;
@@ -270,9 +273,15 @@ bool TORDataToGrid::FillSectorRow(TORTrack *track)
         if (grid->RowCount() < 2)
             grid->SetRowCount(2);
         const QString &ref = track->Reference;
-        for (int i = 0; i < ref.size(); ++i) {
+        int last = -1;
+        for (int i = 0; i < ref.size(); ++i)
             if (ref.at(i) != QLatin1Char(' '))
-                setCellGrowing(grid, i + kFirstSectorCol, 1, QString(ref.at(i)));
+                last = i;
+        if (last + kFirstSectorCol + 1 > grid->ColCount())
+            grid->SetColCount(last + kFirstSectorCol + 1);
+        for (int i = 0; i <= last; ++i) {
+            if (ref.at(i) != QLatin1Char(' '))
+                grid->SetCell(i + kFirstSectorCol, 1, QString(ref.at(i)));
         }
         return true;
     } catch (...) {
@@ -287,6 +296,21 @@ bool TORDataToGrid::FillTrainRows(TORTrack *track)
     try {
         HtmlGrid *grid = track->Grid;
         grid->SetRowCount(kFirstTrainRow); // drops every train row, keeps the two header rows
+        // Every train row has the same height: as the default it costs nothing, where setting
+        // it row by row made the view recompute all row positions each time. The two header
+        // rows keep theirs.
+        const int headerHeight0 = grid->RowHeightAt(0);
+        const int headerHeight1 = grid->RowHeightAt(1);
+        grid->SetDefaultRowHeight(RowHeight);
+        grid->SetRowHeight(0, headerHeight0);
+        grid->SetRowHeight(1, headerHeight1);
+        // The widest formation sizes the grid once, instead of every long train growing it.
+        int width = grid->ColCount();
+        for (const TORTrain *train : track->Trains)
+            if (train && train->TrainBeginIndex >= 0 && train->TrainBeginIndex <= MaxGridColumns)
+                width = qMax(width, qMin(FormationEnd(train), MaxGridColumns));
+        if (width > grid->ColCount())
+            grid->SetColCount(width);
         // All train rows at once: the view updates its merged cells on every row insertion,
         // which made one row at a time quadratic on long tracks.
         grid->SetRowCount(kFirstTrainRow + int(track->Trains.size()));
@@ -310,11 +334,9 @@ bool TORDataToGrid::FillTrainRows(TORTrack *track)
             const int row = kFirstTrainRow + n;
             train->GridRow = row;
             grid->SetCellObject(0, row, train);
-            // The import's track number is shown once so that the user can act on it.
-            if (!train->Marker.isEmpty() && train->Marker != QLatin1String("0")) {
-                grid->SetCell(0, row, train->Marker);
-                train->Marker.clear();
-            }
+            // The import's track number stays with the train until the train is on its track,
+            // so that every redraw shows it again and the direct transfer can read it.
+            WriteMarker(grid, row, train);
             // Also sets the row height and joins columns 3-4 and 5-6; joining them a second
             // time here would make the view drop and re-add both blocks, a linear search each.
             WriteTrainColumns(grid, row, train, false);
@@ -326,6 +348,15 @@ bool TORDataToGrid::FillTrainRows(TORTrack *track)
     } catch (...) {
         return false;
     }
+}
+
+void TORDataToGrid::WriteMarker(HtmlGrid *grid, int row, const TORTrain *train)
+{
+    if (!grid || !train)
+        return;
+    const QString marker = train->Marker.trimmed();
+    if (!marker.isEmpty() && marker != QLatin1String("0"))
+        grid->SetCell(0, row, train->Marker);
 }
 
 void TORDataToGrid::ReadSectorRow(TORTrack *track)

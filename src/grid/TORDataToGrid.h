@@ -20,6 +20,9 @@ public:
     static constexpr const char *TrainStoreRow2 = ";;;;;;A;;;;B;;;;C;;;;D;;;;E;;;;F;;;";
     static constexpr const char *ShowcasePageName = "Vitrinenangabe";
     static constexpr const char *ImportTrackName = "ohne Gleisnummer";
+    // The columns of a new page, and the most a page may grow to for one formation.
+    static constexpr int GridColumns = 100;
+    static constexpr int MaxGridColumns = 4 * 1024 * 1024;
 
     static TORDataToGrid &Instance();
     static void ResetForTests();
@@ -54,6 +57,8 @@ public:
     bool FillHeaderRow(int row, HtmlGrid *grid, const QString &text);
     bool FillSectorRow(TORTrack *track);
     bool FillTrainRows(TORTrack *track);
+    // Column 0 of a train row: the track number the train is waiting to be moved to.
+    static void WriteMarker(HtmlGrid *grid, int row, const TORTrain *train);
     // Rebuilds `Reference` of the track from row 1 of its grid (after an in-place edit).
     void ReadSectorRow(TORTrack *track);
 
@@ -67,6 +72,8 @@ public:
     // singleRow: the row is rewritten alone (a blank name shows the notes as plain text).
     void WriteTrainColumns(HtmlGrid *grid, int row, TORTrain *train, bool singleRow);
     bool FillWaggonCells(int rowOffset, int trainIndex, TORTrain *train, HtmlGrid *grid);
+    // The column after the train's last object, as FillWaggonCells places it.
+    static int FormationEnd(const TORTrain *train);
     void AutoAlignWaggon(HtmlGrid *grid, TORTrain *train, int index, TORWaggon *waggon);
     void ToggleWaggonAlign(int row, int col, HtmlGrid *grid, QTabWidget *pageControl);
 

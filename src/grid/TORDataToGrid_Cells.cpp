@@ -9,7 +9,9 @@
 #include "platform/HtmlGrid.h"
 
 #include <QTabWidget>
+#include <climits>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -277,6 +279,58 @@ void TORDataToGrid::WriteTrainColumns(HtmlGrid *grid, int row, TORTrain *train, 
     grid->MergeCells(5, row, 2, 1);
 }
 
+namespace {
+// Where each object of a train stands and how many columns it takes: a wagon right behind an
+// ICE 3 head ("t") or right in front of an end car ("v") takes one column, other wagons and
+// locomotives two, heads and arrows one. Worked out before anything is drawn, so that the grid
+// can be given its final width at once.
+struct Placement {
+    int col = 0;
+    int length = 1;
+};
+
+std::vector<Placement> PlaceObjects(const TORTrain &train)
+{
+    const std::vector<TORWaggon *> &objects = train.Waggons();
+    const int count = int(objects.size());
+    std::vector<Placement> out(static_cast<size_t>(count));
+    qint64 col = train.TrainBeginIndex;
+    bool afterT = false;
+    for (int i = 0; i < count; ++i) {
+        const TORWaggon *w = objects.at(size_t(i));
+        out[size_t(i)].col = int(qMin<qint64>(col, INT_MAX / 2));
+        int length = 1;
+        if (w && w->IsWaggon) {
+            const TORWaggon *next = i + 1 < count ? objects.at(size_t(i + 1)) : nullptr;
+            if (afterT)
+                afterT = false;
+            else if (!(next && next->Type == QLatin1String("v")))
+                length = 2;
+        } else if (w) {
+            if (IsOneColumnObject(w->Type))
+                afterT = w->Type == QLatin1String("t");
+            else {
+                length = 2;
+                afterT = false;
+            }
+        }
+        out[size_t(i)].length = length;
+        col += length;
+    }
+    return out;
+}
+} // namespace
+
+int TORDataToGrid::FormationEnd(const TORTrain *train)
+{
+    if (!train)
+        return 0;
+    const std::vector<Placement> places = PlaceObjects(*train);
+    if (places.empty())
+        return train->TrainBeginIndex;
+    return places.back().col + places.back().length;
+}
+
 bool TORDataToGrid::FillWaggonCells(int rowOffset, int trainIndex, TORTrain *train, HtmlGrid *grid)
 {
     try {
@@ -285,11 +339,24 @@ bool TORDataToGrid::FillWaggonCells(int rowOffset, int trainIndex, TORTrain *tra
         const int row = trainIndex + rowOffset;
         if (row < 0 || row >= grid->RowCount())
             return false;
+        // A begin index outside the grid's reach (a damaged file) draws nothing rather than
+        // sizing the grid after it.
+        if (train->TrainBeginIndex < 0 || train->TrainBeginIndex > MaxGridColumns)
+            return false;
 
         const std::vector<TORWaggon *> &objects = train->Waggons();
         const int count = int(objects.size());
-        int c = train->TrainBeginIndex;
-        bool afterT = false;
+        const std::vector<Placement> places = PlaceObjects(*train);
+        if (count > 0) {
+            const int end = places.back().col + places.back().length;
+            if (end > MaxGridColumns)
+                return false;
+            // A long formation must not run off the grid and leave objects without a position:
+            // the grid grows, once, by what the last object needs.
+            if (end > grid->ColCount())
+                grid->SetColCount(end);
+        }
+        grid->SetRowHeight(row, RowHeight);
         bool afterU = false;
         const QString headLeftRegio(QChar(0x00DC));  // "Ü"
         const QString headRightRegio(QChar(0x00C4)); // "Ä"
@@ -298,15 +365,10 @@ bool TORDataToGrid::FillWaggonCells(int rowOffset, int trainIndex, TORTrain *tra
             TORWaggon *w = objects.at(size_t(i));
             if (!w)
                 return false;
-            const int col = i + c;
-            if (col < 0)
-                return false;
-            // A very long formation must not run off the grid and leave objects without a
-            // position: the grid grows instead.
-            if (col + 2 > grid->ColCount())
-                grid->SetColCount(col + 2);
+            const int col = places[size_t(i)].col;
             w->GridRow = row;
             w->GridCol = col;
+            w->Length = places[size_t(i)].length;
             const TORWaggon *next = i + 1 < count ? objects.at(size_t(i + 1)) : nullptr;
 
             if (w->IsWaggon) {
@@ -316,32 +378,16 @@ bool TORDataToGrid::FillWaggonCells(int rowOffset, int trainIndex, TORTrain *tra
                 const QString text = BuildCellHtml(1, true, QString(), w->Symbols + w->SymbolsRegio,
                                                    QString(), w->No, w->DiffDest, QString(),
                                                    QString(), QString(), LimitationText(*w));
-                grid->SetRowHeight(row, RowHeight);
-                w->Length = 1;
-                if (afterT) {
-                    afterT = false;
-                } else if (next && next->Type == QLatin1String("v")) {
-                    // stays one column in front of an end car
-                } else {
-                    w->Length = 2;
+                if (w->Length == 2) {
                     if ((next && next->Type == headRightRegio) || afterU)
                         w->DiffWidthIndex = 1;
-                    ++c;
                     afterU = false;
                 }
                 WriteObjectCell(grid, col, row, text, w->Length);
             } else {
                 const QString text = BuildCellHtml(1, false, w->Type);
-                grid->SetRowHeight(row, RowHeight);
-                w->Length = 1;
-                if (IsOneColumnObject(w->Type)) {
-                    afterT = w->Type == QLatin1String("t");
+                if (IsOneColumnObject(w->Type))
                     afterU = w->Type == headLeftRegio;
-                } else {
-                    w->Length = 2;
-                    ++c;
-                    afterT = false;
-                }
                 WriteObjectCell(grid, col, row, text, w->Length);
             }
         }

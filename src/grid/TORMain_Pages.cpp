@@ -107,10 +107,7 @@ void TORMain::WriteTrainRowHeader(int row, HtmlGrid *grid, TORTrain *train)
 {
     if (!grid || !train || row < 0 || row >= grid->RowCount())
         return;
-    if (!train->Marker.isEmpty() && train->Marker != QLatin1String("0")) {
-        grid->SetCell(0, row, train->Marker);
-        train->Marker.clear();
-    }
+    TORDataToGrid::WriteMarker(grid, row, train);
     TORDataToGrid::Instance().WriteTrainColumns(grid, row, train, true);
     grid->SetCellObject(0, row, train);
     train->GridRow = row;

@@ -141,8 +141,20 @@ struct HtmlGrid::Private {
     int fixedCols = 0;
     bool hints = false;
     bool silentCurrentChange = false;
+    bool mouseActive = false;
     QPersistentModelIndex editing;
 };
+
+namespace {
+// Rows and columns that come and go move the current cell as a side effect; that is no
+// selection of the user's and is not reported as one.
+struct SilentCurrent {
+    explicit SilentCurrent(bool &flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~SilentCurrent() { m_flag = m_old; }
+    bool &m_flag;
+    bool m_old;
+};
+} // namespace
 
 void HtmlGrid::AddViewSpan(const QRect &block)
 {
@@ -235,6 +247,7 @@ static QRect ShrinkAcross(const QRect &block, int first, int count, bool rows)
 
 void HtmlGrid::SetRowCount(int rows)
 {
+    const SilentCurrent silent(d->silentCurrentChange);
     rows = qMax(0, rows);
     const int old = RowCount();
     if (rows < old)
@@ -247,6 +260,7 @@ void HtmlGrid::SetRowCount(int rows)
 
 void HtmlGrid::SetColCount(int cols)
 {
+    const SilentCurrent silent(d->silentCurrentChange);
     cols = qMax(0, cols);
     const int old = ColCount();
     if (cols == old)
@@ -274,12 +288,14 @@ void HtmlGrid::SetColCount(int cols)
 
 void HtmlGrid::AddRow()
 {
+    const SilentCurrent silent(d->silentCurrentChange);
     DropViewSpans();
     m_model->SetRowCount(RowCount() + 1);
 }
 
 void HtmlGrid::RemoveRows(int firstRow, int count)
 {
+    const SilentCurrent silent(d->silentCurrentChange);
     const int rows = RowCount();
     if (firstRow < 0 || firstRow >= rows || count <= 0)
         return;
@@ -485,6 +501,27 @@ void HtmlGrid::SetDefaultRowHeight(int height)
 
 // ---------------------------------------------------------------- merged cells
 
+// The blocks that start in one row never overlap each other there, so ordered by their left
+// column their right columns are ordered too: only the last block starting at or before `left`
+// and those starting within [left, right] can reach into the columns [left, right]. This keeps
+// look-ups logarithmic in the number of blocks, however many objects a row holds.
+template <typename Map, typename F>
+static void ForBlocksTouching(Map &merges, int tallest, int top, int bottom, int left, int right, F &&f)
+{
+    for (int t = top - tallest + 1; t <= bottom; ++t) {
+        auto it = merges.upper_bound({t, left});
+        if (it != merges.begin()) {
+            auto before = std::prev(it);
+            if (before->first.first == t)
+                it = before;
+        }
+        for (; it != merges.end() && it->first.first == t && it->first.second <= right; ++it)
+            if (it->second.right() >= left && it->second.bottom() >= top)
+                if (!f(it->second))
+                    return;
+    }
+}
+
 void HtmlGrid::MergeCells(int col, int row, int cols, int rows)
 {
     const QRect request = QRect(col, row, cols, rows).intersected(QRect(0, 0, ColCount(), RowCount()));
@@ -492,11 +529,11 @@ void HtmlGrid::MergeCells(int col, int row, int cols, int rows)
         return;
     // Qt refuses overlapping spans: earlier blocks give up the cells the new one takes.
     std::vector<QRect> overlapped;
-    auto it = d->merges.lower_bound({request.top() - d->tallestMerge + 1, INT_MIN});
-    for (; it != d->merges.end() && it->first.first <= request.bottom(); ++it) {
-        if (it->second.intersects(request))
-            overlapped.push_back(it->second);
-    }
+    ForBlocksTouching(d->merges, d->tallestMerge, request.top(), request.bottom(), request.left(),
+                      request.right(), [&](const QRect &b) {
+                          overlapped.push_back(b);
+                          return true;
+                      });
     for (const QRect &b : overlapped) {
         d->merges.erase({b.top(), b.left()});
         RemoveViewSpan(b);
@@ -531,12 +568,12 @@ bool HtmlGrid::IsMergedCell(int col, int row) const
 
 QRect HtmlGrid::MergedRect(int col, int row) const
 {
-    auto it = d->merges.lower_bound({row - d->tallestMerge + 1, INT_MIN});
-    for (; it != d->merges.end() && it->first.first <= row; ++it) {
-        if (it->second.contains(col, row))
-            return it->second;
-    }
-    return QRect(col, row, 1, 1);
+    QRect found(col, row, 1, 1);
+    ForBlocksTouching(d->merges, d->tallestMerge, row, row, col, col, [&](const QRect &b) {
+        found = b;
+        return false;
+    });
+    return found;
 }
 
 // Geometry of the frozen band: rows 0..FixedRows-1 and columns 0..FixedCols-1 always stand at
@@ -805,8 +842,11 @@ void HtmlGrid::ClearRenderCaches() { d->delegate->ClearCaches(); }
 
 // ---------------------------------------------------------------- events
 
+bool HtmlGrid::MouseActive() const { return d->mouseActive; }
+
 void HtmlGrid::mousePressEvent(QMouseEvent *event)
 {
+    d->mouseActive = true;
     // A right click opens the context menu for the program's selection; like the classic grid it
     // leaves the grid's selection alone.
     if (event->button() != Qt::RightButton)
@@ -823,6 +863,7 @@ void HtmlGrid::mouseReleaseEvent(QMouseEvent *event)
     int col, row;
     MouseToCell(event->position().toPoint(), col, row);
     emit GridMouseUp(event, col, row);
+    d->mouseActive = false;
 }
 
 void HtmlGrid::mouseMoveEvent(QMouseEvent *event)

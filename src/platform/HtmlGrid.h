@@ -86,6 +86,9 @@ public:
     void SelectCell(int col, int row);
     // Disjoint selection with Ctrl+click.
     void SetDisjointSelection(bool allowed);
+    // True between a mouse press on the grid and its release: selection changes then come from
+    // the mouse, whose handlers keep their own account of the range.
+    bool MouseActive() const;
 
     // ---- editing ----
     // Asked before an in-place edit starts; no callback = nothing editable.

@@ -4,6 +4,7 @@
 #include "app/TORMain.h"
 #include "edit/TFormShiftCount.h"
 #include "edit/TORMove.h"
+#include "edit/TrainOperations.h"
 #include "grid/TORDataToGrid.h"
 #include "model/TORTrack.h"
 #include "model/TORTrain.h"
@@ -20,6 +21,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QtTest>
 
 namespace {
@@ -99,6 +101,14 @@ private slots:
     void alignToSectorLetter();
     void turnWaggon();
     void relevantTrainEnd();
+    void oneColumnEndStopsAtTheGridEdge();
+    void clickOnSecondOfTwoIdenticalObjects();
+    void turnAfterAMoveTurnsTheMovedWaggon();
+    void mirroringFromTheRightHalfOfTheFirstObject();
+    void keysLeftToTheGridMoveTheRectangle();
+    void pageChangeLeavesNothingToMove();
+    void pageChangeByKeyOrWheelAsksForValidity_data();
+    void pageChangeByKeyOrWheelAsksForValidity();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -112,7 +122,16 @@ private:
     void select(int left, int top, int right, int bottom);
     void placeTrain(int row, int begin);
     void trigger(const char *action) { m_form->Action(action)->trigger(); }
+    void click(int col, int row);
 };
+
+void TestMoves::click(int col, int row)
+{
+    HtmlGrid *g = grid();
+    const QModelIndex cell = g->model()->index(row, col);
+    g->scrollTo(cell);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(cell).center());
+}
 
 void TestMoves::initTestCase()
 {
@@ -641,6 +660,162 @@ void TestMoves::relevantTrainEnd()
     trigger("MarkLeftEnd");
     QCOMPARE(trainAt(3)->TrainAlignment, -1);
     QVERIFY(m_form->Action("MarkLeftEnd")->isChecked());
+}
+
+
+void TestMoves::oneColumnEndStopsAtTheGridEdge()
+{
+    // Train 88 ends in the one-column arrow: q, 2 and 1 take two columns each, "<" one.
+    TORTrain *t = trainAt(5);
+    placeTrain(5, 89);
+    QCOMPARE(t->Waggons().back()->GridCol, 95);
+    QCOMPARE(grid()->ColCount(), 100);
+    select(89, 5, 95, 5);
+    for (int i = 0; i < 6; ++i) {
+        select(t->TrainBeginIndex, 5, t->Waggons().back()->GridCol, 5);
+        trigger("MoveObjectsRight");
+    }
+    QCOMPARE(t->Waggons().back()->GridCol, 99);
+    QCOMPARE(t->TrainBeginIndex, 93);
+    QCOMPARE(grid()->ColCount(), 100);
+    QCOMPARE(m_responder->Texts(), (QStringList{kRefused, kRefused}));
+}
+
+void TestMoves::clickOnSecondOfTwoIdenticalObjects()
+{
+    // Two unnumbered wagons of one class side by side show the same text.
+    TORTrain *t = trainAt(4);
+    auto *w = new TORWaggon;
+    w->Type = "2";
+    w->IsWaggon = true;
+    w->No = "2";
+    t->AppendWaggon(w);
+    TORMain::Instance().RedrawTrainRow(grid(), t, 4);
+    QCOMPARE(grid()->Cell(9, 4), grid()->Cell(8, 4));
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    click(9, 4);
+    QCOMPARE(m_form->SelLeft, 9);
+    QCOMPARE(m_form->SelRight, 9);
+    click(10, 4); // its right half
+    QCOMPARE(m_form->SelLeft, 9);
+    click(8, 4); // the right half of the first
+    QCOMPARE(m_form->SelLeft, 7);
+}
+
+void TestMoves::turnAfterAMoveTurnsTheMovedWaggon()
+{
+    TORTrain *t = trainAt(2); // s, 2, 1, 3; "3" is a two-class wagon
+    TORWaggon *three = t->Waggons()[3];
+    TORWaggon *one = t->Waggons()[2];
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    grid()->setFocus();
+    click(three->GridCol, 2);
+    QTest::keyClick(grid(), Qt::Key_Left, Qt::ControlModifier);
+    QCOMPARE(types(t), (QStringList{"s", "2", "3", "1"}));
+    QCOMPARE(m_form->CurrentCol, three->GridCol);
+    const int align = three->WaggonAlign;
+    const int oneAlign = one->WaggonAlign;
+    trigger("MirrorWaggon");
+    QCOMPARE(three->WaggonAlign, align == 1 ? 2 : 1);
+    QCOMPARE(one->WaggonAlign, oneAlign);
+    QVERIFY(m_responder->records.isEmpty());
+}
+
+void TestMoves::mirroringFromTheRightHalfOfTheFirstObject()
+{
+    // From the right half of "s" (columns 7-8) to the right half of "2" (9-10): s and 2 turn
+    // round where they stand.
+    TORTrain *t = trainAt(2);
+    select(8, 2, 10, 2);
+    trigger("MirrorObjects");
+    QCOMPARE(types(t), (QStringList{"2", "s", "1", "3"}));
+    QCOMPARE(t->TrainBeginIndex, 7);
+    QVERIFY(columnsConsistent(t));
+    QVERIFY(m_responder->records.isEmpty());
+}
+
+void TestMoves::keysLeftToTheGridMoveTheRectangle()
+{
+    HtmlGrid *g = grid();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    g->setFocus();
+    click(9, 2); // the "2" of train 612
+    QCOMPARE(m_form->SelTop, 2);
+    // PageDown is the grid's own: the rectangle goes where the grid's selection went.
+    QTest::keyClick(g, Qt::Key_PageDown);
+    const QRect shown = g->Selection();
+    QVERIFY(shown.top() > 2);
+    QCOMPARE(m_form->SelTop, shown.top());
+    QCOMPARE(m_form->SelLeft, g->MergedRect(shown.left(), shown.top()).left());
+    QTest::keyClick(g, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(types(trainAt(2)), (QStringList{"s", "2", "1", "3"}));
+    // Tab, too.
+    click(9, 2);
+    QTest::keyClick(g, Qt::Key_Tab);
+    QCOMPARE(m_form->SelLeft, g->MergedRect(g->Selection().left(), 2).left());
+    QVERIFY(m_form->SelLeft > 9);
+}
+
+void TestMoves::pageChangeLeavesNothingToMove()
+{
+    // A second track whose page has never been clicked.
+    auto *second = new TORTrack;
+    second->SetRows("Bahnhof;Gleis;FF;", ";;;;;;A;;;;B;;;;C;;;;D;;;;E;;;;F;;;", "Gleis 2");
+    second->Trains.push_back(train("99", {"2", "1", "3"}));
+    TORDataToGrid &p = TORDataToGrid::Instance();
+    p.TrackList()->append(second);
+    second->Grid = p.CreateTrackPage(m_form->PageControl(), "Gleis 2");
+    QVERIFY(::RebuildTrackGrid(m_form->PageControl(), second));
+    m_form->WireGrids();
+
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    grid()->setFocus();
+    click(9, 2);
+    QTest::keyClick(grid(), Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(types(trainAt(2)), (QStringList{"s", "1", "2", "3"}));
+
+    m_form->PageControl()->setCurrentIndex(m_form->PageControl()->indexOf(second->Grid->parentWidget()));
+    QCOMPARE(grid(), second->Grid);
+    m_responder->Clear();
+    QTest::keyClick(grid(), Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(types(second->Trains.front()), (QStringList{"2", "1", "3"}));
+    QCOMPARE(m_responder->Texts(), QStringList{"Fehlerhafte Markierung !"});
+    QCOMPARE(m_form->SelTop, grid()->Selection().isValid() ? grid()->Selection().top() : -1);
+}
+
+void TestMoves::pageChangeByKeyOrWheelAsksForValidity_data()
+{
+    QTest::addColumn<bool>("wheel");
+    QTest::newRow("arrow key on the tab bar") << false;
+    QTest::newRow("mouse wheel on the tab bar") << true;
+}
+
+void TestMoves::pageChangeByKeyOrWheelAsksForValidity()
+{
+    QFETCH(bool, wheel);
+    QTabWidget *pc = m_form->PageControl();
+    QTabBar *bar = pc->tabBar();
+    QCOMPARE(pc->currentIndex(), 0);
+    QCOMPARE(pc->tabText(1), QString("Vitrinenangabe"));
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    if (wheel) {
+        const QPointF at = bar->tabRect(0).center();
+        QWheelEvent event(at, bar->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(bar, &event);
+    } else {
+        bar->setFocus();
+        QTest::keyClick(bar, Qt::Key_Right);
+    }
+    QCOMPARE(m_responder->Texts(MessageResponder::Kind::Confirmation).size(), 1);
+    QVERIFY(m_responder->Texts().front().startsWith("In der Vitrinenangabe ist kein Gültigkeitszeitraum definiert !"));
+    // Answered No: the track page stays.
+    QCOMPARE(pc->currentIndex(), 0);
 }
 
 QTEST_MAIN(TestMoves)

@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <QtTest>
 
 using namespace TrainOperations;
@@ -91,6 +92,8 @@ private slots:
     void zoomFactors();
     void zoomScalesFontSizes();
     void zoomWindowFollowsTheSelectedCell();
+    void importedTrackNumbersSurviveRedraws();
+    void typedTrackNumberBelongsToTheTrain();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -269,10 +272,11 @@ void TestTrainOps::moveToTrainStoreSortsByTime()
 
 void TestTrainOps::directMoveFromTheFirstColumn()
 {
-    HtmlGrid *g = m_track->Grid;
-    g->SetCell(0, 2, "o");
-    g->SetCell(0, 3, "3");
-    g->SetCell(0, 4, "o");
+    m_track->Trains[0]->Marker = "o";
+    m_track->Trains[1]->Marker = "3";
+    m_track->Trains[2]->Marker = "o";
+    QVERIFY(RebuildTrackGrid(pages(), m_track));
+    QCOMPARE(m_track->Grid->Cell(0, 3), QString("3"));
     QVERIFY(TransferDirectly(pages(), false));
     TORTrack *without = track("ohne Gleisnummer");
     QVERIFY(without);
@@ -332,6 +336,9 @@ void TestTrainOps::sortKeepsListAndPageTogether()
 
 void TestTrainOps::sortWithoutTrackReportsIt()
 {
+    // With a validity period the summary page opens without a question.
+    TORDataToGrid::Instance().ShowCase()->OrderRangeFrom = "01.01.2026";
+    TORDataToGrid::Instance().ShowCase()->OrderRangeTo = "31.12.2026";
     pages()->setCurrentIndex(pages()->count() - 2); // the summary page
     QVERIFY(!SortActiveTrack(pages(), false));
     QCOMPARE(m_responder->Texts(MessageResponder::Kind::Error), QStringList{"Fehler beim Ermitteln des Gleises."});
@@ -513,6 +520,59 @@ void TestTrainOps::zoomWindowFollowsTheSelectedCell()
     QCOMPARE(zoom->CoordLabel()->text(), QString("Zelle: -/-"));
     ToggleZoomWindow(m_form);
     QVERIFY(!zoom->isVisible());
+}
+
+
+void TestTrainOps::importedTrackNumbersSurviveRedraws()
+{
+    QVERIFY(m_form->ImportRawFile(QStringLiteral(HALTWEISER_SOURCE_DIR "/examples/mannheim_hbf.csv")));
+    TORTrack *imported = track("ohne Gleisnummer");
+    QVERIFY(imported && imported->Trains.size() == 60);
+    m_form->resize(1200, 800);
+    m_form->show();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    // Row height up and down: both rebuild the page.
+    QTest::keyClick(m_form, Qt::Key_F9);
+    QTest::keyClick(m_form, Qt::Key_F10);
+    QCOMPARE(HtmlGrid::PlainText(imported->Grid->Cell(0, 2)).trimmed(), imported->Trains[0]->Marker);
+    m_responder->Clear();
+    QTest::keyClick(m_form, Qt::Key_X, Qt::ControlModifier | Qt::AltModifier);
+    QVERIFY(m_responder->Texts(MessageResponder::Kind::Error).isEmpty());
+    QVERIFY(imported->Trains.empty());
+    int placed = 0;
+    for (TORTrack *t : *TORDataToGrid::Instance().TrackList())
+        if (t->No.startsWith("Gleis "))
+            placed += int(t->Trains.size());
+    QCOMPARE(placed, 60);
+    // Arrived, the trains show no track number any more.
+    for (TORTrack *t : *TORDataToGrid::Instance().TrackList())
+        for (TORTrain *train : t->Trains)
+            QVERIFY(train->Marker.isEmpty());
+}
+
+void TestTrainOps::typedTrackNumberBelongsToTheTrain()
+{
+    m_form->resize(1200, 800);
+    m_form->show();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    HtmlGrid *g = m_track->Grid;
+    g->setFocus();
+    g->SelectCell(0, 3);
+    QTest::keyClick(g, Qt::Key_5);
+    QVERIFY(g->IsEditing());
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != g);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!g->IsEditing());
+    QTRY_COMPARE(m_track->Trains[1]->Marker, QString("5"));
+    // A rebuild shows it again, and the direct transfer takes the train to its track.
+    QVERIFY(RebuildTrackGrid(pages(), m_track));
+    QCOMPARE(g->Cell(0, 3), QString("5"));
+    QVERIFY(TransferDirectly(pages(), false));
+    QCOMPARE(numbers(track("Gleis 5")), QStringList{"1023"});
+    QCOMPARE(numbers(m_track), (QStringList{"612", "77"}));
 }
 
 QTEST_MAIN(TestTrainOps)

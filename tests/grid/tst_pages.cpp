@@ -161,13 +161,17 @@ void TestPages::headerRowSplitting_data()
     QTest::addColumn<QStringList>("cells"); // columns 0.. as expected; the rest stay empty
 
     QTest::newRow("empty") << QString() << QStringList();
-    QTest::newRow("no separator") << "Bahnhof Frankfurt" << QStringList();
-    QTest::newRow("last field never written") << "A;B" << QStringList{"A", ""};
-    QTest::newRow("final separator not examined") << "A;B;" << QStringList{"A", ""};
+    // Every field shows, also the one after the last separator.
+    QTest::newRow("no separator") << "Bahnhof Frankfurt" << QStringList{"Bahnhof Frankfurt"};
+    QTest::newRow("last field") << "A;B" << QStringList{"A", "", "B"};
+    QTest::newRow("final separator") << "A;B;" << QStringList{"A", "", "B", ""};
     QTest::newRow("empty fields take one column")
-        << "A;;B;;C" << QStringList{"A", "", "", "B", "", ""};
+        << "A;;B;;C" << QStringList{"A", "", "", "B", "", "", "C"};
     QTest::newRow("blank-only field runs on")
-        << "  ;X;;" << QStringList{"", "  X", ""};
+        << "  ;X;;" << QStringList{"", "  X", "", ""};
+    QTest::newRow("validity at the end")
+        << "Mannheim Hbf;RM;gültig vom 15.06.2025 bis 13.12.2025;"
+        << QStringList{"Mannheim Hbf", "", "RM", "", "gültig vom 15.06.2025 bis 13.12.2025", ""};
     QTest::newRow("train store sectors")
         << QString::fromLatin1(TORDataToGrid::TrainStoreRow2)
         << QStringList{"", "", "", "", "", "", "A", "", "", "", "",
@@ -296,9 +300,9 @@ void TestPages::trainRowsCarryTrainAndMarker()
     QCOMPARE(a->Waggons().at(1)->GridRow, 2);
     QCOMPARE(a->Waggons().at(1)->GridCol, 9);
 
-    // The marker is shown once and then gone from the model; "0" is never shown.
+    // The marker stays with the train (every redraw shows it again); "0" is never shown.
     QCOMPARE(grid->Cell(0, 2), QStringLiteral("12"));
-    QVERIFY(a->Marker.isEmpty());
+    QCOMPARE(a->Marker, QStringLiteral("12"));
     QCOMPARE(grid->Cell(0, 3), QString());
     QCOMPARE(b->Marker, QStringLiteral("0"));
 
@@ -681,7 +685,7 @@ void TestPages::redrawTrainRowWithMainWindow()
     QCOMPARE(grid->CellObject(0, 3), static_cast<void *>(b));
     QCOMPARE(b->GridRow, 3);
     QCOMPARE(grid->Cell(0, 3), QStringLiteral("7"));
-    QVERIFY(b->Marker.isEmpty());
+    QCOMPARE(b->Marker, QStringLiteral("7"));
     // A row written alone shows the notes as they are when the train has no name.
     QCOMPARE(grid->Cell(3, 3), QStringLiteral("Mo-Fr"));
     QCOMPARE(b->Waggons().at(0)->GridRow, 3);
