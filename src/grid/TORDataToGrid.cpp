@@ -33,6 +33,7 @@ constexpr int kGridCols = TORDataToGrid::GridColumns;
 constexpr int kFirstSectorCol = 7;   // character 1 of Reference stands in this column
 constexpr int kSectorFormatCols = 50; // grey, bold columns of the sector row
 constexpr int kFirstTrainRow = 2;
+constexpr int kObjectColWidth = 50;
 
 // Moves the first page with this caption to the end of the page control.
 void moveToEnd(QTabWidget *pageControl, const QString &caption)
@@ -207,6 +208,10 @@ HtmlGrid *TORDataToGrid::CreateTrackPage(QTabWidget *pageControl, const QString 
         layout->addWidget(grid);
         grid->SetHintsForLargeText(true);
         grid->SetRowCount(0);
+        // Object columns are 50 pixels wide; as the default width, a formation of thousands of
+        // objects costs no resize per column.
+        if (caption != QLatin1String(ShowcasePageName))
+            grid->SetDefaultColWidth(kObjectColWidth);
         grid->SetColCount(kGridCols);
         grid->SetFixedRows(0);
         grid->SetFixedCols(0);

@@ -94,13 +94,10 @@ const HtmlGridCell *HtmlGridModel::CellAt(int col, int row) const
 {
     if (row < 0 || row >= int(m_rows.size()))
         return nullptr;
-    for (const auto &entry : m_rows[size_t(row)]) {
-        if (entry.first == col)
-            return &entry.second;
-        if (entry.first > col)
-            break;
-    }
-    return nullptr;
+    const Row &r = m_rows[size_t(row)];
+    const auto it = std::lower_bound(r.begin(), r.end(), col,
+                                     [](const std::pair<int, HtmlGridCell> &e, int c) { return e.first < c; });
+    return it != r.end() && it->first == col ? &it->second : nullptr;
 }
 
 HtmlGridCell *HtmlGridModel::Find(int col, int row)

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QString>
 #include <utility>
+#include <algorithm>
 #include <vector>
 
 // Everything the grid knows about one cell. Only cells that differ from an empty default cell
@@ -68,9 +69,9 @@ template <typename F> void HtmlGridModel::Modify(int col, int row, F change)
     if (row < 0 || col < 0 || row >= int(m_rows.size()) || col >= m_cols)
         return;
     Row &r = m_rows[size_t(row)];
-    auto it = r.begin();
-    while (it != r.end() && it->first < col)
-        ++it;
+    // Sorted by column: a row of thousands of objects is searched, not walked.
+    auto it = std::lower_bound(r.begin(), r.end(), col,
+                               [](const std::pair<int, HtmlGridCell> &e, int c) { return e.first < c; });
     if (it == r.end() || it->first != col) {
         HtmlGridCell fresh;
         change(fresh);
