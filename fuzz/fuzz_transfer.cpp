@@ -1,17 +1,22 @@
 // libFuzzer harness: every input is written as a transfer file beside the program's schema and
 // opened the way the program opens documents (parse, validate, read into the model). A file
 // that opens is saved, opened and saved again: both saves must succeed and be equal byte for
-// byte, otherwise the harness aborts so that libFuzzer keeps the input.
+// byte, otherwise the harness aborts so that libFuzzer keeps the input. What was opened is also
+// drawn into track pages, as the editor does, and every object must get a place in its grid.
 #include "app/TConfiguration.h"
 #include "app/TORMain.h"
 #include "grid/TORDataToGrid.h"
 #include "model/TORTrack.h"
+#include "model/TORTrain.h"
+#include "model/TORWaggon.h"
 #include "platform/AppPaths.h"
+#include "platform/HtmlGrid.h"
 #include "platform/Messages.h"
 #include "showcase/TORShowCase.h"
 #include "transfer/TORXML_Data.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QTabWidget>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -47,14 +52,15 @@ struct Environment {
     int argc = 1;
     char name[16] = "fuzz_transfer";
     char *argv[2] = {name, nullptr};
-    std::unique_ptr<QCoreApplication> app;
+    std::unique_ptr<QApplication> app;
     SilentResponder silent;
     QTemporaryDir dir;
     QString input, first, second;
 
     Environment()
     {
-        app = std::make_unique<QCoreApplication>(argc, argv);
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(argc, argv);
         Messages::SetResponder(&silent);
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         if (!dir.isValid() || !QFile::copy(QStringLiteral(HALTWEISER_SCHEMA),
@@ -89,9 +95,37 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Draws the tracks into pages the way the editor does after opening; every object of a train
+// that is drawn must stand inside its grid. Takes the tracks.
+void buildPages(std::unique_ptr<QList<TORTrack *>> tracks)
+{
+    TORDataToGrid &presenter = TORDataToGrid::Instance();
+    presenter.SetTrackList(tracks.release());
+    {
+        QTabWidget pages;
+        presenter.BuildTrackPages(&pages, 2);
+        for (TORTrack *track : *presenter.TrackList()) {
+            if (!track->Grid)
+                continue;
+            for (TORTrain *train : track->Trains) {
+                if (train->GridRow < 0)
+                    continue;
+                for (const TORWaggon *w : train->Waggons())
+                    if (w->GridRow == train->GridRow &&
+                        (w->GridCol < 0 || w->GridCol + w->Length > track->Grid->ColCount())) {
+                        std::fprintf(stderr, "fuzz_transfer: an object lies outside its grid\n");
+                        std::abort();
+                    }
+            }
+            track->Grid = nullptr;
+        }
+    }
+    presenter.CreateTrackList();
+}
+
 // Opens the file; when it opened, saves what was read to target. Returns whether it opened;
-// saved tells whether the save succeeded.
-bool openAndSave(const QString &path, const QString &target, bool &saved)
+// saved tells whether the save succeeded. With draw, what was read is also drawn into pages.
+bool openAndSave(const QString &path, const QString &target, bool &saved, bool draw = false)
 {
     saved = false;
     std::unique_ptr<QList<TORTrack *>> tracks;
@@ -106,7 +140,10 @@ bool openAndSave(const QString &path, const QString &target, bool &saved)
         TORXML_Data data(nullptr, target, QFileInfo(target).absolutePath(), tracks.get());
         saved = data.Save();
     }
-    qDeleteAll(*tracks);
+    if (loaded && draw && tracks)
+        buildPages(std::move(tracks));
+    else if (tracks)
+        qDeleteAll(*tracks);
     TORDataToGrid::Instance().SetShowCase(nullptr);
     return loaded;
 }
@@ -122,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QFile::remove(env.second);
 
     bool saved = false;
-    if (!openAndSave(env.input, env.first, saved))
+    if (!openAndSave(env.input, env.first, saved, true))
         return 0;
     if (!saved) {
         std::fprintf(stderr, "fuzz_transfer: a file that opened could not be saved\n");
