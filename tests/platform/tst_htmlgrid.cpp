@@ -82,6 +82,7 @@ private slots:
     void mergeReplacesOverlappedBlocks_data();
     void mergeReplacesOverlappedBlocks();
     void threeMergesPerRowJoinEveryRow();
+    void blocksFoundOnALongRow();
     void mergesFollowRemovedRows();
     void coveredCellReadsBlockText();
     void spansFollowAppendedRows();
@@ -297,6 +298,35 @@ void TestHtmlGrid::mergeReplacesOverlappedBlocks()
     QCOMPARE(grid.rowSpan(firstAfter.y(), firstAfter.x()), firstAfter.height());
     QCOMPARE(grid.IsMergedCell(firstAfter.x(), firstAfter.y()),
              firstAfter.width() > 1 || firstAfter.height() > 1);
+}
+
+void TestHtmlGrid::blocksFoundOnALongRow()
+{
+    // A formation row of many two-column objects, with a two-row block reaching into it from
+    // the row above: every cell must find its own block, the predecessor by column included.
+    HtmlGrid grid;
+    grid.SetColCount(2000);
+    grid.SetRowCount(6);
+    std::vector<QRect> blocks{QRect(1, 2, 3, 2)};
+    for (int c = 4; c + 1 < 2000; c += 2)
+        blocks.emplace_back(c, 3, 2, 1);
+    for (const QRect &b : blocks)
+        grid.MergeCells(b.x(), b.y(), b.width(), b.height());
+    for (int row = 0; row < 6; ++row)
+        for (int col = 0; col < 2000; ++col) {
+            QRect expected(col, row, 1, 1);
+            for (const QRect &b : blocks)
+                if (b.contains(col, row))
+                    expected = b;
+            QCOMPARE(grid.MergedRect(col, row), expected);
+        }
+    // Across the boundary of two blocks: both give way, and their one-cell rests are no blocks.
+    grid.MergeCells(5, 3, 2, 1);
+    QCOMPARE(grid.MergedRect(5, 3), QRect(5, 3, 2, 1));
+    QCOMPARE(grid.MergedRect(4, 3), QRect(4, 3, 1, 1));
+    QCOMPARE(grid.MergedRect(7, 3), QRect(7, 3, 1, 1));
+    QCOMPARE(grid.MergedRect(8, 3), QRect(8, 3, 2, 1));
+    QCOMPARE(grid.MergedRect(2, 3), QRect(1, 2, 3, 2));
 }
 
 void TestHtmlGrid::threeMergesPerRowJoinEveryRow()
