@@ -14,6 +14,7 @@ import argparse
 import math
 import os
 import re
+import resource
 import shutil
 import statistics
 import subprocess
@@ -25,22 +26,34 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 
 
+def child_cpu():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+
+
 def run(binary, args, env):
-    start = time.perf_counter()
+    start, cpu = time.perf_counter(), child_cpu()
     proc = subprocess.run([binary] + args, env=env, stdout=subprocess.DEVNULL,
                           stderr=subprocess.PIPE, timeout=900)
     elapsed = time.perf_counter() - start
+    run.cpu = child_cpu() - cpu
     return elapsed, proc.returncode, proc.stderr.decode("utf-8", "replace")
 
 
-def median_time(binary, args, env, runs):
-    times = []
+def median_times(binary, args, env, runs):
+    """Median wall-clock and median CPU seconds (user + system) of the command."""
+    times, cpus = [], []
     for _ in range(runs):
         t, rc, err = run(binary, args, env)
         if rc != 0:
             sys.exit("failed (%d): %s %s\n%s" % (rc, binary, " ".join(args), err[-2000:]))
         times.append(t)
-    return statistics.median(times)
+        cpus.append(run.cpu)
+    return statistics.median(times), statistics.median(cpus)
+
+
+def median_time(binary, args, env, runs):
+    return median_times(binary, args, env, runs)[0]
 
 
 def sample_records():
@@ -100,17 +113,21 @@ def main():
             subprocess.run([sys.executable, os.path.join(ROOT, "tools", "make_raw_data.py"),
                             "--records", str(n), "--out", raw, "--tracks", "40"], check=True)
             doc = os.path.join(work, "doc_%d.xml" % n)
-            t, rc, err = run(a.bin, ["--import", raw, "--distribute", "--station", "RM", "--valid-from",
+            t, rc, err = run(a.bin, ["--import", raw, "--station", "RM", "--valid-from",
                                      "13.12.2026", "--valid-to", "12.12.2027", "--save", doc, "--yes"], env)
             if rc != 0:
                 sys.exit("could not make the transfer file: " + err[-2000:])
-            imports[n] = median_time(a.bin, ["--import", raw], env, a.runs)
-            opens[n] = median_time(a.bin, ["--open", doc], env, a.runs)
-            print("%7d records: --import %7.2f s   --open %7.2f s" % (n, imports[n], opens[n]))
+            imports[n] = median_times(a.bin, ["--import", raw], env, a.runs)
+            opens[n] = median_times(a.bin, ["--open", doc], env, a.runs)
+            print("%7d records: --import %7.2f s (cpu %6.2f s)   --open %7.2f s (cpu %6.2f s)"
+                  % (n, imports[n][0], imports[n][1], opens[n][0], opens[n][1]))
         ratio = sizes[1] / sizes[0]
+        # Wall-clock figures move with whatever else the machine does; the CPU time of the
+        # command itself does not, so both are shown.
         for name, t in (("--import", imports), ("--open", opens)):
-            exponent = math.log(t[sizes[1]] / t[sizes[0]]) / math.log(ratio)
-            print("growth exponent %-8s %.2f  (target <= 1.10)" % (name, exponent))
+            wall = math.log(t[sizes[1]][0] / t[sizes[0]][0]) / math.log(ratio)
+            cpu = math.log(t[sizes[1]][1] / t[sizes[0]][1]) / math.log(ratio)
+            print("growth exponent %-8s wall %.2f  cpu %.2f  (target <= 1.10)" % (name, wall, cpu))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
