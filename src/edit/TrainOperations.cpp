@@ -11,6 +11,7 @@
 #include "platform/Messages.h"
 
 #include <QAction>
+#include <QHash>
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QSet>
@@ -69,17 +70,6 @@ std::set<int> markedRows(HtmlGrid *grid)
                 rows.insert(row);
     }
     return rows;
-}
-
-TORTrain *trainOfRow(HtmlGrid *grid, TORTrack *track, int row)
-{
-    if (!grid || row < 0 || row >= grid->RowCount())
-        return nullptr;
-    auto *train = static_cast<TORTrain *>(grid->CellObject(0, row));
-    // Only a train of this track counts; a stale pointer in a cell must never be followed.
-    if (!train || std::find(track->Trains.begin(), track->Trains.end(), train) == track->Trains.end())
-        return nullptr;
-    return train;
 }
 
 void sortTrains(std::vector<TORTrain *> &trains, bool byNumber)
@@ -210,8 +200,25 @@ bool RebuildFlaggedTracks(QTabWidget *pageControl)
     return ok;
 }
 
+namespace {
+// The transfer itself; `onlyRows`, when given, names the rows to take instead of the grid's
+// marked cells.
+bool transferRows(QTabWidget *pageControl, int firstRow, int lastRow, bool markedOnly,
+                  bool redrawNow, const QString &targetName, bool copy,
+                  const std::set<int> *onlyRows);
+} // namespace
+
 bool TransferTrains(QTabWidget *pageControl, int firstRow, int lastRow, bool markedOnly,
                     bool redrawNow, const QString &targetName, bool copy)
+{
+    return transferRows(pageControl, firstRow, lastRow, markedOnly, redrawNow, targetName, copy,
+                        nullptr);
+}
+
+namespace {
+bool transferRows(QTabWidget *pageControl, int firstRow, int lastRow, bool markedOnly,
+                  bool redrawNow, const QString &targetName, bool copy,
+                  const std::set<int> *onlyRows)
 {
     try {
         // 1. target name
@@ -271,16 +278,24 @@ bool TransferTrains(QTabWidget *pageControl, int firstRow, int lastRow, bool mar
         // 6. the trains of the rows
         const bool deleteForGood = isDeletedTrainsTrack(source->No) && name.contains(QString::fromUtf8(DeletedTrainsName));
         std::set<int> rows;
-        if (markedOnly)
+        if (onlyRows) {
+            rows = *onlyRows;
+            markedOnly = true;
+        } else if (markedOnly) {
             rows = markedRows(sourceGrid);
+        }
         std::vector<TORTrain *> taken;
         std::vector<int> takenRows; // bottom rows last; removed from the grid bottom-up
         bool asked = false, confirmed = false;
+        // Only trains of this track count; a stale pointer in a cell must never be followed.
+        const QSet<TORTrain *> members(source->Trains.begin(), source->Trains.end());
         for (int row = qMax(firstRow, 0); row <= lastRow; ++row) {
             if (markedOnly && !rows.count(row))
                 continue;
-            TORTrain *train = trainOfRow(sourceGrid, source, row);
-            if (!train)
+            TORTrain *train = row < sourceGrid->RowCount()
+                                  ? static_cast<TORTrain *>(sourceGrid->CellObject(0, row))
+                                  : nullptr;
+            if (!train || !members.contains(train))
                 continue;
             if (deleteForGood) {
                 if (!asked) {
@@ -353,6 +368,8 @@ bool TransferTrains(QTabWidget *pageControl, int firstRow, int lastRow, bool mar
     }
 }
 
+} // namespace
+
 bool TransferDirectly(QTabWidget *pageControl, bool copy)
 {
     TORTrack *track = TORMain::Instance().ActiveTrack(pageControl);
@@ -370,10 +387,25 @@ bool TransferDirectly(QTabWidget *pageControl, bool copy)
         if (!text.isEmpty() && text != QLatin1String("0"))
             orders.emplace_back(row, text);
     }
-    bool ok = true;
-    // Bottom-up: removing a row never shifts the rows of the orders still waiting.
+    // One transfer per target, not per train: each transfer goes through the source track and
+    // sorts its target, so a train at a time made distributing thousands of trains quadratic.
+    // Targets come in the order of their lowest row, as when the rows were taken bottom-up;
+    // rows keep their places until the rebuild, so the groups never shift each other.
+    std::vector<QString> targets;
+    QHash<QString, std::set<int>> groups;
     for (auto it = orders.rbegin(); it != orders.rend(); ++it) {
-        if (!TransferTrains(pageControl, it->first, it->first, false, false, it->second, copy)) {
+        auto found = groups.find(it->second);
+        if (found == groups.end()) {
+            targets.push_back(it->second);
+            found = groups.insert(it->second, std::set<int>());
+        }
+        found->insert(it->first);
+    }
+    bool ok = true;
+    for (const QString &target : targets) {
+        const std::set<int> &rows = groups[target];
+        if (!transferRows(pageControl, *rows.begin(), *rows.rbegin(), true, false, target, copy,
+                          &rows)) {
             ok = false;
             break;
         }
