@@ -257,8 +257,14 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     TORMain &main = TORMain::Instance();
     setWindowTitle(windowTitle() + QLatin1Char(' ') + main.Version +
                    QStringLiteral(" RC 1 - WIN7 TEST PRINT"));
-    if (!ReadConfiguration(Config()))
-        Messages::Information(QStringLiteral("Die initialen Pfadangaben sind fehlerhaft !"));
+    m_configurationRead = ReadConfiguration(Config());
+    if (!m_configurationRead) {
+        // A value that does not convert is named; otherwise the folders are at fault.
+        const QString failure = ConfigurationFailureText(Config(), main.ConfigurationPath());
+        Messages::Information(failure.isEmpty()
+                                  ? QStringLiteral("Die initialen Pfadangaben sind fehlerhaft !")
+                                  : failure);
+    }
     OpenDialog1.directory = Config().Rawdatapath;
     OpenDialog2.directory = Config().Importpath;
     SaveDialog1.directory = Config().Importpath;

@@ -54,6 +54,8 @@ public:
 
     // ---- configuration and station directory ----
     TConfiguration &Config() { return Configuration(); }
+    // False when the start-up reading of the configuration failed or stopped early.
+    bool ConfigurationRead() const { return m_configurationRead; }
     QStringList StationDirectory;
     QString CurrentFileName;
     void LoadStationDirectory();
@@ -158,6 +160,7 @@ private:
     void updateCoordinatePanel(HtmlGrid *grid, int col, int row);
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool m_changingApproved = false;
+    bool m_configurationRead = false;
 
     QHash<QString, QAction *> m_actions;
     QList<QAction *> m_actionList;

@@ -226,6 +226,11 @@ int Run(const QStringList &arguments)
         out(QStringLiteral("Höchstzahl Züge je Druck: %1\n").arg(c.MaxTrainsPerPrint));
         out(QStringLiteral("Piktogrammschrift: %1\n")
                 .arg(Fonts::RegisterFonts() ? QStringLiteral("geladen") : QStringLiteral("fehlt")));
+        // The reason was reported on standard error while the window was made.
+        if (!form->ConfigurationRead()) {
+            err(QStringLiteral("Die Konfiguration wurde nicht vollständig gelesen."));
+            return 1;
+        }
     }
     if (!o.importFile.isEmpty()) {
         if (!QFileInfo(o.importFile).isFile()) {
