@@ -89,6 +89,8 @@ void TestCommandLine::selfCheckLoadsTheShippedFiles()
     QVERIFY2(r.out.startsWith("Haltweiser 2.0.0.0 RC 1 - WIN7 TEST PRINT\n"), qPrintable(r.out));
     QVERIFY(r.out.contains(QString::fromUtf8("Piktogramm-Prioritäten: 27")));
     QVERIFY(r.out.contains("Piktogrammschrift: geladen"));
+    // Qt's own dialogs and buttons speak German too.
+    QVERIFY(r.out.contains(QString::fromUtf8("Qt-Übersetzung: geladen")));
     QVERIFY(!r.out.contains(QString::fromUtf8("Bahnhöfe: 0")));
     // The shipped configuration reads without any message.
     QVERIFY2(!r.err.contains("Fehler") && !r.err.contains("Warnung") && !r.err.contains("Information"),
