@@ -117,12 +117,21 @@ const char *const kToolBar[] = {
     "ShowTrainInformationAlways", "ShowStationsAlways", "|", "ZoomIn", "ZoomOut", "Zoom", "|",
     "OpenShowCase"};
 
-// Tool bar buttons that stay usable without data: leaving and the two ways of loading.
+// Commands usable without data: leaving, the two ways of loading and the train-type catalogue.
+// Every other command waits for the first import or open.
 bool usableWithoutData(const QString &name)
 {
     return name == QLatin1String("CloseApp") || name == QLatin1String("OpenRawData") ||
-           name == QLatin1String("OpenXMLData");
+           name == QLatin1String("OpenXMLData") || name == QLatin1String("EditTrainTypes");
 }
+
+// Commands whose handlers are not built yet. They stay disabled everywhere (menus, context
+// menu, tool bar, keys) instead of doing nothing when chosen.
+const char *const kNotYetBuilt[] = {
+    "Print", "CutMarkedObjects", "CopyMarkedObjects", "PasteObjects", "EditObject", "DeleteObject",
+    "EditMarkedWaggons", "RenameTrack", "DeleteTrack", "InsertTrain", "InsertWaggon",
+    "InsertArrowLeft", "InsertArrowRight", "SetBannerToTrack", "InsertBlankLine", "CopyCellText",
+    "CutCellText", "PasteCellText", "OpenShowCase"};
 
 QString stripAmpersands(QString s)
 {
@@ -219,6 +228,14 @@ QIcon iconFor(const QString &name)
 
 TMainForm *TMainForm::Instance() { return g_mainForm; }
 
+bool TMainForm::IsBuilt(const QString &actionName)
+{
+    for (const char *n : kNotYetBuilt)
+        if (actionName == QLatin1String(n))
+            return false;
+    return true;
+}
+
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 {
     g_mainForm = this;
@@ -244,6 +261,9 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     // The editing commands, once the menus exist (the move entries re-bind their menu items).
     ConnectMoveActions(this);
     ConnectTrainActions(this);
+    // After their handlers: the toggles show what the handler made of the setting.
+    for (const char *n : {"ShowTrainInformationAlways", "ShowStationsAlways"})
+        connect(Action(QString::fromLatin1(n)), &QAction::triggered, this, &TMainForm::syncViewToggles);
 
     // Client area 1016 x 722, centred on the screen.
     resize(1016, 722 + menuBar()->sizeHint().height() + m_toolBar->sizeHint().height() +
@@ -307,6 +327,8 @@ void TMainForm::createActions()
         a->setToolTip(hint);
         a->setIcon(iconFor(name));
         a->setShortcutContext(Qt::WindowShortcut);
+        // Without data only a few commands make sense; EnableDataMenus enables the rest.
+        a->setEnabled(usableWithoutData(name));
         addAction(a); // keys work whether or not a menu shows the action
         m_actions.insert(name, a);
         m_actionList.append(a);
@@ -319,8 +341,13 @@ void TMainForm::createActions()
         m_alignGroup->addAction(a);
     }
     Action(QStringLiteral("MarkLeftEnd"))->setChecked(true);
-    for (const char *n : {"ShowTrainInformationAlways", "ShowStationsAlways"})
-        Action(QString::fromLatin1(n))->setCheckable(true);
+    // The two view toggles show whether the train columns and the header rows stay in view
+    // (both do at start).
+    for (const char *n : {"ShowTrainInformationAlways", "ShowStationsAlways"}) {
+        QAction *a = Action(QString::fromLatin1(n));
+        a->setCheckable(true);
+        a->setChecked(true);
+    }
 
     AssignClipboardKeys(false);
     // "Über Haltweiser" shows F12 but the key belongs to "Vitrine anzeigen" (first menu wins).
@@ -401,6 +428,7 @@ void TMainForm::createMenus()
                     QStringLiteral("Zielbahnhof für markierte(n) Wagen bearbeiten"),
                     QStringLiteral("Ctrl+Shift+E"));
                 it->setVisible(false);
+                it->setEnabled(false); // its command is not built yet
             } else if (entry == QLatin1String("+Alignment")) {
                 QMenu *sub = menu->addMenu(QStringLiteral("Zugausrichtung für Druck"));
                 sub->setObjectName(prefix + QStringLiteral("MarkEnd"));
@@ -476,11 +504,9 @@ void TMainForm::createToolBar()
         }
         QAction *a = Action(name);
         m_toolBar->addAction(a);
-        if (QWidget *w = m_toolBar->widgetForAction(a)) {
+        // The button follows its action: enabled, and pressed for the view toggles.
+        if (QWidget *w = m_toolBar->widgetForAction(a))
             w->setObjectName(QStringLiteral("ToolButton_") + name);
-            if (!usableWithoutData(name))
-                w->setEnabled(false);
-        }
     }
 }
 
@@ -558,6 +584,11 @@ TMenuItem *TMainForm::FindMenuItem(QMenu *menu, const QString &caption) const
 
 void TMainForm::EnableDataMenus()
 {
+    // The commands themselves, so that keys, tool buttons and menu entries agree; a command
+    // that is not built yet stays disabled, and so do the entries bound to it.
+    for (QAction *a : m_actionList)
+        if (IsBuilt(a->objectName()))
+            a->setEnabled(true);
     for (const char *m : {"Bearbeiten", "Ansicht"})
         if (QMenu *menu = FindMenu(QString::fromLatin1(m)))
             menu->menuAction()->setEnabled(true);
@@ -565,9 +596,14 @@ void TMainForm::EnableDataMenus()
     for (const char *c : {"Transferdaten speichern", "Grafik drucken"})
         if (TMenuItem *it = FindMenuItem(datei, QString::fromUtf8(c)))
             it->setEnabled(true);
-    for (QAction *a : m_toolBar->actions())
-        if (QWidget *w = m_toolBar->widgetForAction(a))
-            w->setEnabled(a->isEnabled());
+    syncViewToggles();
+}
+
+void TMainForm::syncViewToggles()
+{
+    const TORDataToGrid &p = TORDataToGrid::Instance();
+    Action(QStringLiteral("ShowTrainInformationAlways"))->setChecked(p.FrozenCols != 0);
+    Action(QStringLiteral("ShowStationsAlways"))->setChecked(p.FrozenRows != 0);
 }
 
 TFormEditTrainTypes *TMainForm::FormEditTrainTypes()

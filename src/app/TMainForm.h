@@ -49,8 +49,10 @@ public:
     // The clipboard keys go either to the object commands or to the cell-text commands.
     void AssignClipboardKeys(bool cellText);
 
-    // Enables the data menus and tool bar buttons after a successful import or open.
+    // Enables the data commands, menus and tool bar buttons after a successful import or open.
     void EnableDataMenus();
+    // False for a command whose handler is not built yet: it is never enabled.
+    static bool IsBuilt(const QString &actionName);
 
     // ---- configuration and station directory ----
     TConfiguration &Config() { return Configuration(); }
@@ -155,6 +157,7 @@ private:
                             const QString &shortcutText);
     void EditTrainTypesExecute();
     void setItemsEnabled(const QStringList &names, bool enabled);
+    void syncViewToggles();
     void bindClipboardItems(bool cellText);
     void selectRange(HtmlGrid *grid);
     void updateCoordinatePanel(HtmlGrid *grid, int col, int row);
