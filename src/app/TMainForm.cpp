@@ -4,6 +4,7 @@
 #include "app/TForm_Support.h"
 #include "app/TMenuItem.h"
 #include "app/TORMain.h"
+#include "app/TStatusPanel.h"
 #include "edit/TORMove.h"
 #include "edit/TrainOperations.h"
 #include "grid/TORDataToGrid.h"
@@ -535,20 +536,26 @@ void TMainForm::createStatusBar()
 {
     QStatusBar *sb = statusBar();
     sb->setObjectName(QStringLiteral("StatusBar1"));
-    const int widths[] = {150, 200, 450, 250, 50, 50};
+    // Every panel asks for the width its text needs, up to its designed width (150, 200, 450,
+    // 250, 50). The last panel carries the status bar's simple text ("Uhrzeit: ...  Zugnummer:
+    // ...") and always has room for it. The train count (panel 2) takes the room that is left,
+    // up to its 450 pixels, and in a narrow window gives way first; a panel too narrow for its
+    // text cuts it with "..." and shows the whole text as its tool tip.
+    const int simpleText = TStatusPanel::WidthFor(sb->font(), QStringLiteral("Uhrzeit: 00.00  Zugnummer: 000000"));
+    struct PanelDef {
+        int minimum, preferred, stretch;
+    };
+    const PanelDef defs[] = {{40, 150, 0}, {40, 200, 0}, {60, 120, 1},
+                             {40, 250, 0}, {50, 50, 0},  {simpleText, QWIDGETSIZE_MAX, 0}};
+    const int maximum[] = {150, 200, 450, 250, 50, QWIDGETSIZE_MAX};
     for (int i = 0; i < 6; ++i) {
-        auto *l = new QLabel(sb);
+        const PanelDef &d = defs[i];
+        auto *l = new TStatusPanel(d.minimum, d.preferred, sb);
         l->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
+        l->setMaximumWidth(maximum[i]);
         if (i == 4)
             l->setAlignment(Qt::AlignCenter);
-        // The last panel is otherwise unused and carries the status bar's simple text.
-        if (i == 5)
-            l->setMinimumWidth(widths[i]);
-        else
-            l->setFixedWidth(widths[i]);
-        sb->addWidget(l, i == 5 ? 1 : 0);
+        sb->addWidget(l, d.stretch);
         m_panels.append(l);
     }
 }
@@ -557,8 +564,8 @@ QLabel *TMainForm::StatusPanel(int index) const { return m_panels.value(index, n
 
 void TMainForm::SetStatusPanel(int index, const QString &text)
 {
-    if (QLabel *l = StatusPanel(index))
-        l->setText(text);
+    if (auto *p = qobject_cast<TStatusPanel *>(StatusPanel(index)))
+        p->SetText(text);
 }
 
 QMenu *TMainForm::FindMenu(const QString &caption) const

@@ -4,6 +4,7 @@
 #include "app/TMainForm.h"
 #include "app/TMenuItem.h"
 #include "app/TORMain.h"
+#include "app/TStatusPanel.h"
 #include "grid/TORDataToGrid.h"
 #include "model/TORTrack.h"
 #include "model/TORTrain.h"
@@ -54,6 +55,7 @@ private slots:
     void actionTable();
     void menusAtStart();
     void enableDataMenus();
+    void statusPanelsKeepToTheirFrames();
     void viewTogglesNeedDataAndShowTheirState();
     void everyEnabledCommandHasAHandler();
     void toolBarOrder();
@@ -104,10 +106,17 @@ void TestMainForm::captionAndFrame()
     QCOMPARE(TORMain::Instance().Version, QString("2.0.0.0"));
     QVERIFY(m_responder->records.isEmpty());
     QCOMPARE(f->PageControl()->tabPosition(), QTabWidget::South);
+    // In a wide window the panels grow to their designed widths, the train count first.
+    for (int i = 0; i < 4; ++i)
+        f->SetStatusPanel(i, QString(80, QLatin1Char('x')));
+    f->resize(1600, f->height());
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
     QList<int> widths;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 5; ++i)
         widths << f->StatusPanel(i)->width();
-    QCOMPARE(widths, QList<int>({150, 200, 450, 250, 50, 50}));
+    QCOMPARE(widths, QList<int>({150, 200, 450, 250, 50}));
+    QVERIFY(f->StatusPanel(5)->width() > 200);
     QCOMPARE(f->StatusPanel(4)->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
     QStringList menus;
     for (QAction *a : f->menuBar()->actions())
@@ -232,6 +241,44 @@ void TestMainForm::buildPages(TMainForm *f)
     f->PageControl()->setCurrentIndex(0);
     f->WireGrids();
     f->EnableDataMenus();
+}
+
+// At the window's own size every panel keeps to its frame: none paints over its neighbour, a
+// text too long is cut and shown whole as the tool tip, and the time and train number fit.
+void TestMainForm::statusPanelsKeepToTheirFrames()
+{
+    std::unique_ptr<TMainForm> f(makeForm(iniWithFolders(*m_dir)));
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+    const QString count = "Anzahl der Züge: 60; ICE: 24; EC: 4; IC: 6; TGV: 3; EN: 2; NJ: 2; RE: 8; RB: 5; S: 6;";
+    f->SetStatusPanel(0, "mannheim_hbf.csv");
+    f->SetStatusPanel(1, "Bahnhof: Mannheim Hbf");
+    f->SetStatusPanel(2, count);
+    f->SetStatusPanel(3, "Letzte Änderung:   12.12.26 20:32");
+    f->SetStatusPanel(4, "12/3");
+    f->SetSimpleText("Uhrzeit: 06.38  Zugnummer: 691");
+    QCoreApplication::processEvents();
+
+    const QRect bar = f->statusBar()->rect();
+    for (int i = 0; i < 6; ++i) {
+        auto *panel = qobject_cast<TStatusPanel *>(f->StatusPanel(i));
+        QVERIFY(panel);
+        const QRect g = panel->geometry();
+        QVERIFY2(bar.contains(g), qPrintable(QString("panel %1 leaves the status bar").arg(i)));
+        if (i < 5)
+            QVERIFY2(g.right() < f->StatusPanel(i + 1)->geometry().left(),
+                     qPrintable(QString("panel %1 overlaps panel %2").arg(i).arg(i + 1)));
+        const QString shown = panel->ShownText();
+        QVERIFY2(panel->fontMetrics().horizontalAdvance(shown) <= panel->contentsRect().width(),
+                 qPrintable(QString("panel %1 paints beyond its frame").arg(i)));
+        QCOMPARE(panel->toolTip(), panel->text());
+    }
+    for (int i : {0, 1, 3, 4, 5})
+        QCOMPARE(qobject_cast<TStatusPanel *>(f->StatusPanel(i))->ShownText(), f->StatusPanel(i)->text());
+    const QString shownCount = qobject_cast<TStatusPanel *>(f->StatusPanel(2))->ShownText();
+    QVERIFY2(shownCount.startsWith("Anzahl der Züge: 60;"), qPrintable(shownCount));
+    QVERIFY(shownCount.endsWith(QChar(0x2026)));
+    QCOMPARE(f->StatusPanel(2)->toolTip(), count);
 }
 
 void TestMainForm::viewTogglesNeedDataAndShowTheirState()
