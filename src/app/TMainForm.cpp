@@ -539,8 +539,8 @@ void TMainForm::createStatusBar()
     // Every panel asks for the width its text needs, up to its designed width (150, 200, 450,
     // 250, 50). The last panel carries the status bar's simple text ("Uhrzeit: ...  Zugnummer:
     // ...") and always has room for it. The train count (panel 2) takes the room that is left,
-    // up to its 450 pixels, and in a narrow window gives way first; a panel too narrow for its
-    // text cuts it with "..." and shows the whole text as its tool tip.
+    // up to its 450 pixels or its whole text, and in a narrow window gives way first; a panel too
+    // narrow for its text cuts it with "..." and shows the whole text as its tool tip.
     const int simpleText = TStatusPanel::WidthFor(sb->font(), QStringLiteral("Uhrzeit: 00.00  Zugnummer: 000000"));
     struct PanelDef {
         int minimum, preferred, stretch;
@@ -553,6 +553,8 @@ void TMainForm::createStatusBar()
         auto *l = new TStatusPanel(d.minimum, d.preferred, sb);
         l->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         l->setMaximumWidth(maximum[i]);
+        // A long train count uses the room a wide window has to spare.
+        l->SetGrowsWithText(i == 2);
         if (i == 4)
             l->setAlignment(Qt::AlignCenter);
         sb->addWidget(l, d.stretch);

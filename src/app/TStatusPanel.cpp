@@ -27,8 +27,22 @@ void TStatusPanel::SetText(const QString &text)
 {
     setText(text);
     setToolTip(text);
+    applyMaximum();
     updateGeometry();
     update();
+}
+
+void TStatusPanel::SetGrowsWithText(bool grows)
+{
+    m_growsWithText = grows;
+    m_designMaximum = maximumWidth();
+    applyMaximum();
+}
+
+void TStatusPanel::applyMaximum()
+{
+    if (m_growsWithText)
+        setMaximumWidth(qMax(m_designMaximum, WidthFor(font(), text())));
 }
 
 QRect TStatusPanel::textRect() const

@@ -12,6 +12,8 @@ public:
 
     // Sets the text and, as the tool tip, the whole text.
     void SetText(const QString &text);
+    // Lets the panel grow beyond its maximum width as far as its text needs.
+    void SetGrowsWithText(bool grows);
     // The panel width that shows the text whole in the given font.
     static int WidthFor(const QFont &font, const QString &text);
     // What the panel shows at its present width.
@@ -25,6 +27,9 @@ protected:
 
 private:
     QRect textRect() const;
+    void applyMaximum();
     int m_preferred;
     int m_minimum;
+    int m_designMaximum = QWIDGETSIZE_MAX;
+    bool m_growsWithText = false;
 };

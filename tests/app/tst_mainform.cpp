@@ -108,7 +108,7 @@ void TestMainForm::captionAndFrame()
     QCOMPARE(f->PageControl()->tabPosition(), QTabWidget::South);
     // In a wide window the panels grow to their designed widths, the train count first.
     for (int i = 0; i < 4; ++i)
-        f->SetStatusPanel(i, QString(80, QLatin1Char('x')));
+        f->SetStatusPanel(i, QString(i == 2 ? 20 : 80, QLatin1Char('x')));
     f->resize(1600, f->height());
     f->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.get()));
@@ -118,6 +118,11 @@ void TestMainForm::captionAndFrame()
     QCOMPARE(widths, QList<int>({150, 200, 450, 250, 50}));
     QVERIFY(f->StatusPanel(5)->width() > 200);
     QCOMPARE(f->StatusPanel(4)->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    // A train count longer than that takes what the window has to spare.
+    const QString count = "Anzahl der Züge: 160; ICE: 24; EC: 4; IC: 6; TGV: 3; EN: 2; NJ: 2; RE: 8; RB: 5; S: 6; ??: 100;";
+    f->SetStatusPanel(2, count);
+    QCoreApplication::processEvents();
+    QCOMPARE(qobject_cast<TStatusPanel *>(f->StatusPanel(2))->ShownText(), count);
     QStringList menus;
     for (QAction *a : f->menuBar()->actions())
         menus << a->text();
