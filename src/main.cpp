@@ -1,3 +1,4 @@
+#include "app/Startup.h"
 #include "app/TMainForm.h"
 #include "app/TORMain.h"
 #include "cli/CommandLine.h"
@@ -5,7 +6,6 @@
 #include "platform/Messages.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <exception>
 
 int main(int argc, char **argv)
@@ -16,10 +16,8 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Haltweiser"));
-    // Numbers follow the user's locale. A machine with no locale configured ("C") gets the
-    // German one: the program and its shipped configuration are German.
-    if (QLocale::system().name() == QLatin1String("C"))
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    // Locale and Qt's German texts, for the editor and the headless run alike.
+    Startup::PrepareApplication();
 
     if (headless)
         return CommandLine::Run(app.arguments().mid(1));

@@ -6,6 +6,8 @@
 #include "platform/Messages.h"
 
 #include <QDir>
+#include <QLocale>
+#include <QRegularExpression>
 #include <limits>
 
 TConfiguration &Configuration()
@@ -178,16 +180,18 @@ public:
     bool Int(const QString &section, const QString &key, const QString &def, int &target)
     {
         int v = 0;
-        if (!LocaleNumbers::StrToInt(Text(section, key, def), v))
-            return fail(key);
+        const QString text = Text(section, key, def);
+        if (!LocaleNumbers::StrToInt(text, v))
+            return fail(section, key, text);
         target = v;
         return true;
     }
     bool Real(const QString &section, const QString &key, const QString &def, double &target)
     {
         double v = 0;
-        if (!LocaleNumbers::StrToFloat(Text(section, key, def), v))
-            return fail(key);
+        const QString text = Text(section, key, def);
+        if (!LocaleNumbers::StrToFloatAnySeparator(text, v))
+            return fail(section, key, text);
         target = v;
         return true;
     }
@@ -201,9 +205,11 @@ public:
     }
 
 private:
-    bool fail(const QString &key)
+    bool fail(const QString &section, const QString &key, const QString &value)
     {
         m_cfg.FailedKey = key;
+        m_cfg.FailedSection = section;
+        m_cfg.FailedValue = value;
         return false;
     }
     IniFile &m_ini;
@@ -340,6 +346,8 @@ bool readAll(IniFile &ini, TConfiguration &cfg)
 bool ReadConfiguration(TConfiguration &cfg)
 {
     cfg.FailedKey.clear();
+    cfg.FailedSection.clear();
+    cfg.FailedValue.clear();
     IniFile *ini = TORMain::Instance().Ini.get();
     if (!ini)
         return false;
@@ -349,4 +357,39 @@ bool ReadConfiguration(TConfiguration &cfg)
         if (folder->trimmed().isEmpty())
             return false;
     return true;
+}
+
+QString ConfigurationFailureText(const TConfiguration &cfg, const QString &fileName)
+{
+    if (cfg.FailedKey.isEmpty())
+        return QString();
+    return QStringLiteral("Die Konfigurationsdatei \"%1\" konnte nicht vollständig gelesen werden:\n"
+                          "Der Wert \"%2\" von \"%3\" im Abschnitt [%4] ist keine gültige Zahl.\n"
+                          "Alle Werte ab dieser Stelle fehlen.")
+        .arg(fileName, cfg.FailedValue, cfg.FailedKey, cfg.FailedSection.trimmed());
+}
+
+namespace {
+// The decimal separator a value is written with, or a null character when it has none.
+QChar decimalSeparatorOf(const QString &value)
+{
+    static const QRegularExpression decimal(QStringLiteral("^[-+]?\\d*([.,])\\d+$"));
+    const QRegularExpressionMatch m = decimal.match(value.trimmed());
+    return m.hasMatch() ? m.captured(1).at(0) : QChar();
+}
+} // namespace
+
+bool WriteConfigurationReal(IniFile &ini, const QString &section, const QString &key, double value)
+{
+    QChar separator = decimalSeparatorOf(ini.ReadString(section, key, QString()));
+    if (separator.isNull())
+        for (const QString &v : ini.AllValues())
+            if (!(separator = decimalSeparatorOf(v)).isNull())
+                break;
+    if (separator.isNull())
+        separator = QLocale().decimalPoint().at(0);
+    QString text = QLocale::c().toString(value, 'g', 15);
+    if (separator != QLatin1Char('.'))
+        text.replace(QLatin1Char('.'), separator);
+    return ini.WriteString(section, key, text);
 }

@@ -40,8 +40,9 @@ struct TConfiguration {
         return Colors.value(ColorKey(key, valueNo), QColor(128, 128, 128));
     }
 
-    // The key whose value did not convert in the last reading; empty when none did.
-    QString FailedKey;
+    // The key whose value did not convert in the last reading (with its section and the value
+    // as read); empty when none did.
+    QString FailedKey, FailedSection, FailedValue;
 
     // Key names of the geometry reals in the order they are read (item by item, without the
     // EPS reals and the corrections, which follow later in the reading).
@@ -68,4 +69,13 @@ QString ExpandConfiguredFolder(const QString &value);
 // PREFERENCE are all non-blank after trimming and nothing failed. A value that does not convert
 // stops the reading there: what was read before stays, everything later keeps its old contents.
 // Also fills TORMain's pictogram priorities and appends the train-type catalogue to its list.
+// Reals are read with a decimal comma or a decimal point whatever the user's locale, so the
+// shipped file works on an English or Swiss system too.
 bool ReadConfiguration(TConfiguration &cfg);
+
+// The message for a reading that stopped at a value that did not convert; empty when none did.
+QString ConfigurationFailureText(const TConfiguration &cfg, const QString &fileName);
+
+// Writes a real in the form the file already uses: with the decimal separator of the key's
+// present value, else of the first decimal number in the file, else of the user's locale.
+bool WriteConfigurationReal(IniFile &ini, const QString &section, const QString &key, double value);

@@ -4,6 +4,7 @@
 #include "app/TForm_Support.h"
 #include "app/TMenuItem.h"
 #include "app/TORMain.h"
+#include "app/TStatusPanel.h"
 #include "edit/TORMove.h"
 #include "edit/TrainOperations.h"
 #include "grid/TORDataToGrid.h"
@@ -118,12 +119,21 @@ const char *const kToolBar[] = {
     "ShowTrainInformationAlways", "ShowStationsAlways", "|", "ZoomIn", "ZoomOut", "Zoom", "|",
     "OpenShowCase"};
 
-// Tool bar buttons that stay usable without data: leaving and the two ways of loading.
+// Commands usable without data: leaving, the two ways of loading and the train-type catalogue.
+// Every other command waits for the first import or open.
 bool usableWithoutData(const QString &name)
 {
     return name == QLatin1String("CloseApp") || name == QLatin1String("OpenRawData") ||
-           name == QLatin1String("OpenXMLData");
+           name == QLatin1String("OpenXMLData") || name == QLatin1String("EditTrainTypes");
 }
+
+// Commands whose handlers are not built yet. They stay disabled everywhere (menus, context
+// menu, tool bar, keys) instead of doing nothing when chosen.
+const char *const kNotYetBuilt[] = {
+    "Print", "CutMarkedObjects", "CopyMarkedObjects", "PasteObjects", "EditObject", "DeleteObject",
+    "EditMarkedWaggons", "RenameTrack", "DeleteTrack", "InsertTrain", "InsertWaggon",
+    "InsertArrowLeft", "InsertArrowRight", "SetBannerToTrack", "InsertBlankLine", "CopyCellText",
+    "CutCellText", "PasteCellText", "OpenShowCase"};
 
 QString stripAmpersands(QString s)
 {
@@ -220,6 +230,14 @@ QIcon iconFor(const QString &name)
 
 TMainForm *TMainForm::Instance() { return g_mainForm; }
 
+bool TMainForm::IsBuilt(const QString &actionName)
+{
+    for (const char *n : kNotYetBuilt)
+        if (actionName == QLatin1String(n))
+            return false;
+    return true;
+}
+
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 {
     g_mainForm = this;
@@ -245,6 +263,9 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     // The editing commands, once the menus exist (the move entries re-bind their menu items).
     ConnectMoveActions(this);
     ConnectTrainActions(this);
+    // After their handlers: the toggles show what the handler made of the setting.
+    for (const char *n : {"ShowTrainInformationAlways", "ShowStationsAlways"})
+        connect(Action(QString::fromLatin1(n)), &QAction::triggered, this, &TMainForm::syncViewToggles);
 
     // Client area 1016 x 722, centred on the screen.
     resize(1016, 722 + menuBar()->sizeHint().height() + m_toolBar->sizeHint().height() +
@@ -258,8 +279,14 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     TORMain &main = TORMain::Instance();
     setWindowTitle(windowTitle() + QLatin1Char(' ') + main.Version +
                    QStringLiteral(" RC 1 - WIN7 TEST PRINT"));
-    if (!ReadConfiguration(Config()))
-        Messages::Information(QStringLiteral("Die initialen Pfadangaben sind fehlerhaft !"));
+    m_configurationRead = ReadConfiguration(Config());
+    if (!m_configurationRead) {
+        // A value that does not convert is named; otherwise the folders are at fault.
+        const QString failure = ConfigurationFailureText(Config(), main.ConfigurationPath());
+        Messages::Information(failure.isEmpty()
+                                  ? QStringLiteral("Die initialen Pfadangaben sind fehlerhaft !")
+                                  : failure);
+    }
     OpenDialog1.directory = Config().Rawdatapath;
     OpenDialog2.directory = Config().Importpath;
     SaveDialog1.directory = Config().Importpath;
@@ -309,6 +336,8 @@ void TMainForm::createActions()
         a->setToolTip(hint);
         a->setIcon(iconFor(name));
         a->setShortcutContext(Qt::WindowShortcut);
+        // Without data only a few commands make sense; EnableDataMenus enables the rest.
+        a->setEnabled(usableWithoutData(name));
         addAction(a); // keys work whether or not a menu shows the action
         m_actions.insert(name, a);
         m_actionList.append(a);
@@ -321,8 +350,13 @@ void TMainForm::createActions()
         m_alignGroup->addAction(a);
     }
     Action(QStringLiteral("MarkLeftEnd"))->setChecked(true);
-    for (const char *n : {"ShowTrainInformationAlways", "ShowStationsAlways"})
-        Action(QString::fromLatin1(n))->setCheckable(true);
+    // The two view toggles show whether the train columns and the header rows stay in view
+    // (both do at start).
+    for (const char *n : {"ShowTrainInformationAlways", "ShowStationsAlways"}) {
+        QAction *a = Action(QString::fromLatin1(n));
+        a->setCheckable(true);
+        a->setChecked(true);
+    }
 
     AssignClipboardKeys(false);
     // "Über Haltweiser" shows F12 but the key belongs to "Vitrine anzeigen" (first menu wins).
@@ -403,6 +437,7 @@ void TMainForm::createMenus()
                     QStringLiteral("Zielbahnhof für markierte(n) Wagen bearbeiten"),
                     QStringLiteral("Ctrl+Shift+E"));
                 it->setVisible(false);
+                it->setEnabled(false); // its command is not built yet
             } else if (entry == QLatin1String("+Alignment")) {
                 QMenu *sub = menu->addMenu(QStringLiteral("Zugausrichtung für Druck"));
                 sub->setObjectName(prefix + QStringLiteral("MarkEnd"));
@@ -478,11 +513,9 @@ void TMainForm::createToolBar()
         }
         QAction *a = Action(name);
         m_toolBar->addAction(a);
-        if (QWidget *w = m_toolBar->widgetForAction(a)) {
+        // The button follows its action: enabled, and pressed for the view toggles.
+        if (QWidget *w = m_toolBar->widgetForAction(a))
             w->setObjectName(QStringLiteral("ToolButton_") + name);
-            if (!usableWithoutData(name))
-                w->setEnabled(false);
-        }
     }
 }
 
@@ -511,20 +544,28 @@ void TMainForm::createStatusBar()
 {
     QStatusBar *sb = statusBar();
     sb->setObjectName(QStringLiteral("StatusBar1"));
-    const int widths[] = {150, 200, 450, 250, 50, 50};
+    // Every panel asks for the width its text needs, up to its designed width (150, 200, 450,
+    // 250, 50). The last panel carries the status bar's simple text ("Uhrzeit: ...  Zugnummer:
+    // ...") and always has room for it. The train count (panel 2) takes the room that is left,
+    // up to its 450 pixels or its whole text, and in a narrow window gives way first; a panel too
+    // narrow for its text cuts it with "..." and shows the whole text as its tool tip.
+    const int simpleText = TStatusPanel::WidthFor(sb->font(), QStringLiteral("Uhrzeit: 00.00  Zugnummer: 000000"));
+    struct PanelDef {
+        int minimum, preferred, stretch;
+    };
+    const PanelDef defs[] = {{40, 150, 0}, {40, 200, 0}, {60, 120, 1},
+                             {40, 250, 0}, {50, 50, 0},  {simpleText, QWIDGETSIZE_MAX, 0}};
+    const int maximum[] = {150, 200, 450, 250, 50, QWIDGETSIZE_MAX};
     for (int i = 0; i < 6; ++i) {
-        auto *l = new QLabel(sb);
+        const PanelDef &d = defs[i];
+        auto *l = new TStatusPanel(d.minimum, d.preferred, sb);
         l->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
+        l->setMaximumWidth(maximum[i]);
+        // A long train count uses the room a wide window has to spare.
+        l->SetGrowsWithText(i == 2);
         if (i == 4)
             l->setAlignment(Qt::AlignCenter);
-        // The last panel is otherwise unused and carries the status bar's simple text.
-        if (i == 5)
-            l->setMinimumWidth(widths[i]);
-        else
-            l->setFixedWidth(widths[i]);
-        sb->addWidget(l, i == 5 ? 1 : 0);
+        sb->addWidget(l, d.stretch);
         m_panels.append(l);
     }
 }
@@ -533,8 +574,8 @@ QLabel *TMainForm::StatusPanel(int index) const { return m_panels.value(index, n
 
 void TMainForm::SetStatusPanel(int index, const QString &text)
 {
-    if (QLabel *l = StatusPanel(index))
-        l->setText(text);
+    if (auto *p = qobject_cast<TStatusPanel *>(StatusPanel(index)))
+        p->SetText(text);
 }
 
 QMenu *TMainForm::FindMenu(const QString &caption) const
@@ -560,6 +601,11 @@ TMenuItem *TMainForm::FindMenuItem(QMenu *menu, const QString &caption) const
 
 void TMainForm::EnableDataMenus()
 {
+    // The commands themselves, so that keys, tool buttons and menu entries agree; a command
+    // that is not built yet stays disabled, and so do the entries bound to it.
+    for (QAction *a : m_actionList)
+        if (IsBuilt(a->objectName()))
+            a->setEnabled(true);
     for (const char *m : {"Bearbeiten", "Ansicht"})
         if (QMenu *menu = FindMenu(QString::fromLatin1(m)))
             menu->menuAction()->setEnabled(true);
@@ -567,12 +613,17 @@ void TMainForm::EnableDataMenus()
     for (const char *c : {"Transferdaten speichern", "Grafik drucken"})
         if (TMenuItem *it = FindMenuItem(datei, QString::fromUtf8(c)))
             it->setEnabled(true);
-    for (QAction *a : m_toolBar->actions())
-        if (QWidget *w = m_toolBar->widgetForAction(a))
-            w->setEnabled(a->isEnabled());
+    syncViewToggles();
     // Called after every load: the pages are new, and so is the selection the commands read.
     m_lastPage = m_pageControl->currentWidget();
     SyncSelectionFromGrid(m_lastPage ? m_lastPage->findChild<HtmlGrid *>() : nullptr);
+}
+
+void TMainForm::syncViewToggles()
+{
+    const TORDataToGrid &p = TORDataToGrid::Instance();
+    Action(QStringLiteral("ShowTrainInformationAlways"))->setChecked(p.FrozenCols != 0);
+    Action(QStringLiteral("ShowStationsAlways"))->setChecked(p.FrozenRows != 0);
 }
 
 TFormEditTrainTypes *TMainForm::FormEditTrainTypes()

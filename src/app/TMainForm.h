@@ -50,11 +50,15 @@ public:
     // The clipboard keys go either to the object commands or to the cell-text commands.
     void AssignClipboardKeys(bool cellText);
 
-    // Enables the data menus and tool bar buttons after a successful import or open.
+    // Enables the data commands, menus and tool bar buttons after a successful import or open.
     void EnableDataMenus();
+    // False for a command whose handler is not built yet: it is never enabled.
+    static bool IsBuilt(const QString &actionName);
 
     // ---- configuration and station directory ----
     TConfiguration &Config() { return Configuration(); }
+    // False when the start-up reading of the configuration failed or stopped early.
+    bool ConfigurationRead() const { return m_configurationRead; }
     QStringList StationDirectory;
     QString CurrentFileName;
     void LoadStationDirectory();
@@ -162,11 +166,13 @@ private:
                             const QString &shortcutText);
     void EditTrainTypesExecute();
     void setItemsEnabled(const QStringList &names, bool enabled);
+    void syncViewToggles();
     void bindClipboardItems(bool cellText);
     void selectRange(HtmlGrid *grid);
     void updateCoordinatePanel(HtmlGrid *grid, int col, int row);
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool m_changingApproved = false;
+    bool m_configurationRead = false;
 
     QHash<QString, QAction *> m_actions;
     QList<QAction *> m_actionList;

@@ -7,6 +7,12 @@ TMenuItem::TMenuItem(const QString &name, QObject *parent) : QAction(parent)
         if (m_action && m_action->isEnabled())
             m_action->trigger();
     });
+    // An entry offers no more than its command: while the bound action is disabled (a command
+    // not built yet, or one that needs data), enabling the entry would only let it do nothing.
+    connect(this, &QAction::changed, this, [this]() {
+        if (isEnabled() && m_action && !m_action->isEnabled())
+            setEnabled(false);
+    });
 }
 
 void TMenuItem::Bind(QAction *action)

@@ -6,6 +6,7 @@
 // menus and the grid's context menu enable their entries one by one, and an entry can be re-bound
 // to another action (the clipboard entries follow the clicked column). The key itself stays with
 // the bound action; the entry only shows it, so the two never compete for the same shortcut.
+// While the bound action is disabled the entry stays disabled too, whoever enables it.
 class TMenuItem : public QAction {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -119,5 +120,8 @@ public:
 
 private:
     TORMain();
+    // Colour values already reported as faulty (file, key and value): each is reported once,
+    // however often the poster or the legend asks for it.
+    mutable QSet<QString> m_reportedColourFaults;
     QString m_configPath;
 };

@@ -7,6 +7,7 @@
 #include "platform/Messages.h"
 
 #include <QVector>
+#include <algorithm>
 
 namespace {
 
@@ -101,7 +102,14 @@ int TORMain::CompareTrainTypeEntries(const QString &a, const QString &b) const
 
 QColor TORMain::LoadColor(IniFile *ini, const QString &colorKey, int valueNo) const
 {
+    const QString raw = ini ? ini->ReadString(kColors, colorKey, QString()).trimmed() : QString();
+    QString value = raw;
     auto failed = [&]() {
+        const QString fault = (ini ? ini->FileName() : QString()) + QLatin1Char('\n') + colorKey
+                              + QLatin1Char('\n') + raw;
+        if (m_reportedColourFaults.contains(fault))
+            return kGrey;
+        m_reportedColourFaults.insert(fault);
         Messages::Information(
             QStringLiteral("Funktion:\n"
                            "TORMain::LoadColor(TIniFile *AHWSIni, UnicodeString CMYK_Color_Description, int ValueNo)\n"
@@ -123,7 +131,6 @@ QColor TORMain::LoadColor(IniFile *ini, const QString &colorKey, int valueNo) co
     else
         return kGrey; // no colour model configured: nothing to compute
 
-    QString value = ini->ReadString(kColors, colorKey, QString()).trimmed();
     if (value.isEmpty())
         return kGrey; // no colour configured for this key
     const int slash = value.indexOf(QLatin1Char('/'));
@@ -134,6 +141,9 @@ QColor TORMain::LoadColor(IniFile *ini, const QString &colorKey, int valueNo) co
     }
 
     const QStringList parts = value.split(QLatin1Char('-'));
+    // "---" is what the train-type dialog saves for a type without colour values: no colour.
+    if (std::all_of(parts.begin(), parts.end(), [](const QString &p) { return p.trimmed().isEmpty(); }))
+        return kGrey;
     if (parts.size() != channels)
         return failed();
     qint64 n[4] = {0, 0, 0, 0};

@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "app/Startup.h"
 #include "app/TConfiguration.h"
 #include "app/TMainForm.h"
 #include "app/TORMain.h"
@@ -226,6 +227,13 @@ int Run(const QStringList &arguments)
         out(QStringLiteral("Höchstzahl Züge je Druck: %1\n").arg(c.MaxTrainsPerPrint));
         out(QStringLiteral("Piktogrammschrift: %1\n")
                 .arg(Fonts::RegisterFonts() ? QStringLiteral("geladen") : QStringLiteral("fehlt")));
+        out(QStringLiteral("Qt-Übersetzung: %1\n")
+                .arg(Startup::QtTranslationsInstalled() ? QStringLiteral("geladen") : QStringLiteral("fehlt")));
+        // The reason was reported on standard error while the window was made.
+        if (!form->ConfigurationRead()) {
+            err(QStringLiteral("Die Konfiguration wurde nicht vollständig gelesen."));
+            return 1;
+        }
     }
     if (!o.importFile.isEmpty()) {
         if (!QFileInfo(o.importFile).isFile()) {

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
@@ -34,6 +35,8 @@ TFormZoom::TFormZoom(QWidget *parent)
     m_grid->SetFixedRows(0);
     m_grid->SetFixedCols(0);
     layout->addWidget(m_grid, 1);
+    // The cell fills the grid's visible area, which is known only once the grid has its size.
+    m_grid->viewport()->installEventFilter(this);
 
     auto *bottom = new QHBoxLayout;
     m_factor = new QSlider(Qt::Horizontal, this);
@@ -98,10 +101,30 @@ void TFormZoom::ShowCell(HtmlGrid *grid, int col, int row)
         ClearCell();
         return;
     }
+    // The right half of a two-column object is the object.
+    const QRect block = grid->MergedRect(col, row);
     m_source = grid;
-    m_col = col;
-    m_row = row;
+    m_col = block.x();
+    m_row = block.y();
     refresh();
+}
+
+bool TFormZoom::isOnActivePage(const HtmlGrid *grid) const
+{
+    // The summary page keeps its grid hidden; other pages' grids are not what the user sees.
+    QWidget *page = m_pages ? m_pages->currentWidget() : nullptr;
+    return grid && page && page->isAncestorOf(grid) && !grid->isHidden();
+}
+
+void TFormZoom::ShowCurrentCell()
+{
+    QWidget *page = m_pages ? m_pages->currentWidget() : nullptr;
+    HtmlGrid *grid = page ? page->findChild<HtmlGrid *>() : nullptr;
+    const QModelIndex current = isOnActivePage(grid) ? grid->currentIndex() : QModelIndex();
+    if (current.isValid())
+        ShowCell(grid, current.column(), current.row());
+    else
+        ClearCell();
 }
 
 void TFormZoom::refresh()
@@ -125,10 +148,16 @@ void TFormZoom::refresh()
     m_grid->viewport()->update();
 }
 
-void TFormZoom::resizeEvent(QResizeEvent *event)
+bool TFormZoom::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::resizeEvent(event);
-    // The one cell fills the client area.
+    if (watched == m_grid->viewport() && event->type() == QEvent::Resize)
+        fitCellToWindow();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFormZoom::fitCellToWindow()
+{
+    // The one cell fills the grid's client area, so resizing the window resizes the cell.
     m_grid->SetColWidth(0, qMax(1, m_grid->viewport()->width()));
     m_grid->SetRowHeight(0, qMax(1, m_grid->viewport()->height()));
 }
@@ -136,9 +165,15 @@ void TFormZoom::resizeEvent(QResizeEvent *event)
 void TFormZoom::FollowGrids(QTabWidget *pageControl)
 {
     if (m_pages != pageControl) {
+        if (m_pages)
+            disconnect(m_pages, nullptr, this, nullptr);
         m_pages = pageControl;
         if (pageControl)
-            connect(pageControl, &QTabWidget::currentChanged, this, [this]() { connectGrids(); });
+            connect(pageControl, &QTabWidget::currentChanged, this, [this]() {
+                connectGrids();
+                if (isVisible())
+                    ShowCurrentCell();
+            });
     }
     connectGrids();
 }
@@ -147,16 +182,20 @@ void TFormZoom::connectGrids()
 {
     if (!m_pages)
         return;
+    m_followed.removeAll(nullptr);
     for (HtmlGrid *grid : m_pages->findChildren<HtmlGrid *>()) {
-        connect(grid, &HtmlGrid::CellSelected, this, &TFormZoom::gridCellSelected, Qt::UniqueConnection);
-        connect(grid, &HtmlGrid::GridMouseMove, this, &TFormZoom::gridMouseMoved, Qt::UniqueConnection);
+        if (m_followed.contains(grid))
+            continue;
+        m_followed.append(grid);
+        // The current cell, however it moves: a click, the program's own arrow-key handling (which
+        // sets the selection without the grid's cell signal), a move command, a page rebuild.
+        connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this, grid](const QModelIndex &current) {
+                    if (isVisible() && isOnActivePage(grid) && current.isValid())
+                        ShowCell(grid, current.column(), current.row());
+                });
+        connect(grid, &HtmlGrid::GridMouseMove, this, &TFormZoom::gridMouseMoved);
     }
-}
-
-void TFormZoom::gridCellSelected(int col, int row)
-{
-    if (isVisible())
-        ShowCell(qobject_cast<HtmlGrid *>(sender()), col, row);
 }
 
 void TFormZoom::gridMouseMoved(QMouseEvent *, int col, int row)
@@ -189,11 +228,5 @@ void ToggleZoomWindow(TMainForm *form)
         return;
     }
     g_zoom->show();
-    if (HtmlGrid *grid = form->PageControl() && form->PageControl()->currentWidget()
-                             ? form->PageControl()->currentWidget()->findChild<HtmlGrid *>()
-                             : nullptr) {
-        const QModelIndex current = grid->currentIndex();
-        if (current.isValid())
-            g_zoom->ShowCell(grid, current.column(), current.row());
-    }
+    g_zoom->ShowCurrentCell();
 }

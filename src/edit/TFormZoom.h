@@ -9,8 +9,9 @@ class QLabel;
 class QSlider;
 class QTabWidget;
 
-// The zoom window: one cell of a track grid, enlarged. Follows the selected cell and, when the
-// cell is not fixed, the cell under the mouse.
+// The zoom window: one cell of a track grid, enlarged. Follows the current cell of the active
+// page's grid however it changes (mouse, keys, the program) and, when the cell is not fixed, the
+// cell under the mouse. The right half of a two-column object shows the object.
 class TFormZoom : public QWidget {
     Q_OBJECT
 public:
@@ -22,8 +23,11 @@ public:
     static QString ScaleFontSizes(const QString &html, double factor);
 
     double Factor() const;
-    // Shows the cell of the grid; an invalid cell empties the window.
+    // Shows the cell of the grid (a covered cell of a merged block shows the block); an invalid
+    // cell empties the window.
     void ShowCell(HtmlGrid *grid, int col, int row);
+    // Shows the current cell of the active page's grid, or nothing.
+    void ShowCurrentCell();
     void ClearCell();
     // Follows the grids of the page control, including pages added later.
     void FollowGrids(QTabWidget *pageControl);
@@ -35,15 +39,16 @@ public:
     QCheckBox *OnlySelectedCell() const { return m_onlySelected; }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
-    void gridCellSelected(int col, int row);
     void gridMouseMoved(QMouseEvent *event, int col, int row);
 
 private:
     void connectGrids();
     void refresh();
+    void fitCellToWindow();
+    bool isOnActivePage(const HtmlGrid *grid) const;
 
     HtmlGrid *m_grid = nullptr;
     QSlider *m_factor = nullptr;
@@ -52,6 +57,7 @@ private:
     QCheckBox *m_onlySelected = nullptr;
     QPointer<QTabWidget> m_pages;
     QPointer<HtmlGrid> m_source;
+    QList<QPointer<HtmlGrid>> m_followed;
     int m_col = -1, m_row = -1;
 };
 

@@ -4,8 +4,33 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace {
+struct Bom {
+    IniFile::Encoding encoding;
+    QByteArray mark;
+    QStringConverter::Encoding codec;
+};
+
+// The UTF-32 marks first: the little-endian one begins with the UTF-16 one.
+const Bom kBoms[] = {
+    {IniFile::Encoding::Utf32LE, QByteArray("\xFF\xFE\x00\x00", 4), QStringConverter::Utf32LE},
+    {IniFile::Encoding::Utf32BE, QByteArray("\x00\x00\xFE\xFF", 4), QStringConverter::Utf32BE},
+    {IniFile::Encoding::Utf8Bom, QByteArray("\xEF\xBB\xBF"), QStringConverter::Utf8},
+    {IniFile::Encoding::Utf16LE, QByteArray("\xFF\xFE"), QStringConverter::Utf16LE},
+    {IniFile::Encoding::Utf16BE, QByteArray("\xFE\xFF"), QStringConverter::Utf16BE},
+};
+
+const Bom *bomOf(IniFile::Encoding encoding)
+{
+    for (const Bom &b : kBoms)
+        if (b.encoding == encoding)
+            return &b;
+    return nullptr;
+}
+
 bool sameName(const QString &a, const QString &b)
 {
     return a.compare(b.trimmed(), Qt::CaseInsensitive) == 0;
@@ -51,7 +76,25 @@ void IniFile::load()
     if (!f.open(QIODevice::ReadOnly))
         return;
     const QByteArray bytes = f.readAll();
-    QString text = TextCodec::decodeAuto(bytes, &m_utf8);
+    QString text;
+    m_encoding = Encoding::Utf8;
+    const Bom *bom = nullptr;
+    for (const Bom &b : kBoms)
+        if (bytes.startsWith(b.mark)) {
+            bom = &b;
+            break;
+        }
+    if (bom) {
+        m_encoding = bom->encoding;
+        // Decoded without the decoder's own mark handling, so that a second U+FEFF stays text.
+        QStringDecoder dec(bom->codec,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        text = dec.decode(QByteArrayView(bytes).sliced(bom->mark.size()));
+    } else {
+        bool utf8 = true;
+        text = TextCodec::decodeAuto(bytes, &utf8);
+        m_encoding = utf8 ? Encoding::Utf8 : Encoding::Windows1252;
+    }
     m_eol = text.contains(QLatin1String("\r\n")) || text.isEmpty() ? QStringLiteral("\r\n")
                                                                   : QStringLiteral("\n");
     m_endsWithNewline = text.isEmpty() || text.endsWith(QLatin1Char('\n'));
@@ -127,6 +170,15 @@ QStringList IniFile::ReadSections() const
     return out;
 }
 
+QStringList IniFile::AllValues() const
+{
+    QStringList out;
+    for (const Line &l : m_lines)
+        if (l.kind == Line::Entry)
+            out.append(l.value);
+    return out;
+}
+
 bool IniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
     const QString k = key.trimmed();
@@ -183,7 +235,16 @@ bool IniFile::UpdateFile()
     QSaveFile f(m_fileName);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray bytes = m_utf8 ? text.toUtf8() : TextCodec::encodeWindows1252(text);
+    QByteArray bytes;
+    if (m_encoding == Encoding::Windows1252) {
+        bytes = TextCodec::encodeWindows1252(text);
+    } else if (m_encoding == Encoding::Utf8) {
+        bytes = text.toUtf8();
+    } else {
+        const Bom *bom = bomOf(m_encoding);
+        QStringEncoder enc(bom->codec, QStringConverter::Flag::Stateless);
+        bytes = bom->mark + QByteArray(enc.encode(text));
+    }
     if (f.write(bytes) != bytes.size())
         return false;
     return f.commit();

@@ -6,8 +6,9 @@
 // An ini file with the semantics of the classic profile functions: section and key names match
 // case-insensitively after trimming, the first match wins, values are trimmed, and a key that is
 // present with an empty value reads as an empty text (not as missing).
-// The file is read as UTF-8 when it is valid UTF-8, otherwise as Windows-1252, and written back in
-// the encoding it was read in. Changes stay in memory until UpdateFile() (or a write, which flushes
+// A byte-order mark means Unicode (UTF-8, UTF-16 or UTF-32, either byte order); without one the
+// file is read as UTF-8 when it is valid UTF-8, otherwise as Windows-1252. It is written back in
+// the encoding it was read in, with its byte-order mark when it had one. Changes stay in memory until UpdateFile() (or a write, which flushes
 // immediately, as the profile functions do).
 class IniFile {
 public:
@@ -22,6 +23,8 @@ public:
     // Key names of a section in file order (as written, trimmed). Empty when the section is missing.
     QStringList ReadSection(const QString &section) const;
     QStringList ReadSections() const;
+    // The values of all entries in file order.
+    QStringList AllValues() const;
 
     // Edits the key's line in place, or appends the key to its section, or appends the section.
     // Returns false when the file could not be written.
@@ -33,7 +36,9 @@ public:
     // Re-reads the file from disk, dropping unsaved changes.
     void Reload();
 
-    bool IsUtf8() const { return m_utf8; }
+    enum class Encoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Utf32LE, Utf32BE, Windows1252 };
+    Encoding FileEncoding() const { return m_encoding; }
+    bool IsUtf8() const { return m_encoding == Encoding::Utf8 || m_encoding == Encoding::Utf8Bom; }
 
 private:
     struct Line {
@@ -50,7 +55,7 @@ private:
 
     QString m_fileName;
     QVector<Line> m_lines;
-    bool m_utf8 = true;
+    Encoding m_encoding = Encoding::Utf8;
     bool m_endsWithNewline = true;
     QString m_eol = QStringLiteral("\r\n");
 };

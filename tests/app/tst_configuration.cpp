@@ -2,6 +2,7 @@
 #include "app/TConfiguration.h"
 #include "app/TORMain.h"
 #include "platform/AppPaths.h"
+#include "platform/IniFile.h"
 #include "platform/Messages.h"
 
 #include <QDir>
@@ -130,21 +131,41 @@ private slots:
         QCOMPARE(int(TORMain::Instance().TrainTypes.size()), 1);
     }
 
-    void realsUseTheLocaleSeparator()
+    // The shipped file and files from other systems work whatever the user's locale is.
+    void realsWithCommaOrPointInAnyLocale_data()
     {
-        useIni(folders() + QStringLiteral("[REPORTSETTINGS]\nSIZE_Wagon_Long_HEIGHT=3,25\n"
-                                          "SIZE_Wagon_Long_WIDTH=12,5\nSIZE_Wagon_Short_WIDTH=7\n"));
-        TConfiguration cfg;
-        QVERIFY(ReadConfiguration(cfg));
-        QCOMPARE(cfg.Real(QStringLiteral("SIZE_Wagon_Long_WIDTH")), 12.5);
-        QCOMPARE(cfg.Real(QStringLiteral("SIZE_Wagon_Long_HEIGHT")), 3.25);
+        QTest::addColumn<QString>("locale");
+        for (const char *name : {"de_DE", "en_US", "de_CH", "en_GB", "fr_FR"})
+            QTest::newRow(name) << QString::fromLatin1(name);
     }
 
-    void pointStopsTheReading()
+    void realsWithCommaOrPointInAnyLocale()
+    {
+        QFETCH(QString, locale);
+        useIni(folders() + QStringLiteral("[REPORTSETTINGS]\nSIZE_Wagon_Long_HEIGHT=3,25\n"
+                                          "SIZE_Wagon_Long_WIDTH=12.5\nSIZE_Wagon_Short_WIDTH=7\n"
+                                          "[TRAINTYPES]\nICE=InterCityExpress\n"
+                                          "[AlternateTrainDisplay]\nICE_SIZE_SHORT_WIDTH=8.75\n"));
+        QLocale::setDefault(QLocale(locale));
+        TConfiguration cfg;
+        const bool ok = ReadConfiguration(cfg);
+        TestSupport::UseGermanLocale();
+        QVERIFY2(ok, qPrintable(cfg.FailedKey));
+        QCOMPARE(cfg.Real(QStringLiteral("SIZE_Wagon_Long_WIDTH")), 12.5);
+        QCOMPARE(cfg.Real(QStringLiteral("SIZE_Wagon_Long_HEIGHT")), 3.25);
+        QCOMPARE(cfg.Real(QStringLiteral("SIZE_Wagon_Short_WIDTH")), 7.0);
+        const auto &types = TORMain::Instance().TrainTypes;
+        QCOMPARE(int(types.size()), 1);
+        QCOMPARE(types.front().ShortWidth, 8.75);
+        // The defaults of the train type come from the general geometry, in any locale.
+        QCOMPARE(types.front().LongWidth, 12.5);
+    }
+
+    void badRealStopsTheReading()
     {
         useIni(folders() + QStringLiteral("[MAXTRAINS   ]\nMaxTrainsPerPrint=12\n"
                                           "[REPORTSETTINGS]\nDYN_LABEL_COUNT=30\nSIZE_Wagon_Long_HEIGHT=3,25\n"
-                                          "SIZE_Wagon_Long_WIDTH=12.5\nSIZE_Wagon_Short_WIDTH=7\nKORREKTUR_1=2\n"
+                                          "SIZE_Wagon_Long_WIDTH=12,5 mm\nSIZE_Wagon_Short_WIDTH=7\nKORREKTUR_1=2\n"
                                           "[CMYK_RGB_COLORS]\nColorType=CMYK\nCMYK_BLACK=0-0-0-100\n"
                                           "[SYMBOLS]\np=4\n[TRAINTYPES]\nICE=InterCityExpress\n"));
         TORMain &app = TORMain::Instance();
@@ -154,6 +175,13 @@ private slots:
         cfg.SIZE_Wagon_Long_WIDTH_Text = QStringLiteral("alt");
         QVERIFY(!ReadConfiguration(cfg));
         QCOMPARE(cfg.FailedKey, QStringLiteral("SIZE_Wagon_Long_WIDTH"));
+        QCOMPARE(cfg.FailedSection, QStringLiteral("REPORTSETTINGS"));
+        QCOMPARE(cfg.FailedValue, QStringLiteral("12,5 mm"));
+        QCOMPARE(ConfigurationFailureText(cfg, QStringLiteral("/x/Gleisfolge.ini")),
+                 QStringLiteral("Die Konfigurationsdatei \"/x/Gleisfolge.ini\" konnte nicht vollständig "
+                                "gelesen werden:\nDer Wert \"12,5 mm\" von \"SIZE_Wagon_Long_WIDTH\" im "
+                                "Abschnitt [REPORTSETTINGS] ist keine gültige Zahl.\nAlle Werte ab dieser "
+                                "Stelle fehlen."));
         // Read before the bad key.
         QCOMPARE(cfg.MaxTrainsPerPrint, 12);
         QCOMPARE(cfg.DYN_LABEL_COUNT, 30);
@@ -182,11 +210,12 @@ private slots:
         QTest::newRow("pictogram slot") << "[REPORTSETTINGS]\nICON_REGIO_TOP_LEFT_POS4_LONG_LABEL=x\n"
                                         << "ICON_REGIO_TOP_LEFT_POS4_LONG_LABEL" << 0 << 0;
         QTest::newRow("banner scale") << "[EPS]\nEPS_SCALE2=1/2\n" << "EPS_SCALE2" << 0 << 0;
+        QTest::newRow("point and comma") << "[EPS]\nEPS_SCALE1=1.000,5\n" << "EPS_SCALE1" << 0 << 0;
         QTest::newRow("correction") << "[REPORTSETTINGS]\nKORREKTUR_7=-\n" << "KORREKTUR_7" << 0 << 0;
         // "D" is the fourth letter read: the three before it are kept.
         QTest::newRow("pictogram priority") << "[SYMBOLS_G]\nD=zwei\n" << "D" << 3 << 0;
         QTest::newRow("alternate width")
-            << "[TRAINTYPES]\nICE=a\nRE=b\n[AlternateTrainDisplay]\nICE_LONG_TRAINSPLITTER=1.5\n"
+            << "[TRAINTYPES]\nICE=a\nRE=b\n[AlternateTrainDisplay]\nICE_LONG_TRAINSPLITTER=1,5 mm\n"
             << "ICE_LONG_TRAINSPLITTER" << 27 << 1;
     }
 
@@ -364,8 +393,16 @@ private slots:
         QCOMPARE(cfg.Real(QStringLiteral("WACONICON_COLOR_LABEL_TOP_POINT_C2")), 3.0);
     }
 
+    void shippedFileReadsCompletely_data()
+    {
+        QTest::addColumn<QString>("locale");
+        for (const char *name : {"de_DE", "en_US", "de_CH", "en_GB"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
     void shippedFileReadsCompletely()
     {
+        QFETCH(QString, locale);
         QFile shipped(QStringLiteral(HALTWEISER_SOURCE_DIR "/resources/Gleisfolge.ini"));
         QVERIFY(shipped.open(QIODevice::ReadOnly));
         const QByteArray oldHome = qgetenv("HOME");
@@ -374,9 +411,10 @@ private slots:
         ScriptedResponder messages;
         TestSupport::WriteFile(*m_dir, QStringLiteral("Gleisfolge.ini"), shipped.readAll());
         TestSupport::UseAppDir(m_dir->path());
-        TestSupport::UseGermanLocale();
+        QLocale::setDefault(QLocale(locale));
         TConfiguration cfg;
         const bool ok = ReadConfiguration(cfg);
+        TestSupport::UseGermanLocale();
         qputenv("HOME", oldHome);
         QVERIFY2(ok, qPrintable(cfg.FailedKey));
         QCOMPARE(messages.Texts(), QStringList());
@@ -384,8 +422,46 @@ private slots:
         QVERIFY(QFileInfo(home + QStringLiteral("/Haltweiser/Import")).isDir());
         QVERIFY(QFileInfo(home + QStringLiteral("/Haltweiser/Export")).isDir());
         QVERIFY(cfg.Real(QStringLiteral("SIZE_Wagon_Long_WIDTH")) > 0);
+        QCOMPARE(int(TORMain::Instance().TrainTypes.size()),
+                 TORMain::Instance().Ini->ReadSection(QStringLiteral("TRAINTYPES")).size());
         QVERIFY(!TORMain::Instance().TrainTypes.empty());
         QVERIFY(cfg.ColorType == QLatin1String("CMYK") || cfg.ColorType == QLatin1String("RGB"));
+        QCOMPARE(cfg.Color(QStringLiteral("CMYK_BLACK")), QColor(0, 0, 0));
+    }
+
+    // A real goes back in the form the file uses, not in the form of the user's locale.
+    void realsAreWrittenInTheFilesForm_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("written");
+        const QString own = QStringLiteral("[REPORTSETTINGS]\nA=1\nKEY=2,5\nB=3.5\n");
+        QTest::newRow("own comma, English user") << own << "en_US" << "12,75";
+        QTest::newRow("own point, German user")
+            << QStringLiteral("[REPORTSETTINGS]\nA=1,5\nKEY=2.5\n") << "de_DE" << "12.75";
+        QTest::newRow("file's first decimal, English user")
+            << QStringLiteral("[EPS]\nEPS_TOP=7\nEPS_SCALE1=0,5\n[REPORTSETTINGS]\nKEY=3\n") << "en_US" << "12,75";
+        QTest::newRow("new key, file's first decimal") << QStringLiteral("[EPS]\nEPS_SCALE1=0.5\n") << "de_DE"
+                                                       << "12.75";
+        QTest::newRow("no decimals: the locale's") << QStringLiteral("[REPORTSETTINGS]\nKEY=3\n") << "de_CH"
+                                                   << "12.75";
+        QTest::newRow("no decimals, German user") << QStringLiteral("[REPORTSETTINGS]\nKEY=3\n") << "de_DE"
+                                                  << "12,75";
+    }
+
+    void realsAreWrittenInTheFilesForm()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, locale);
+        QFETCH(QString, written);
+        const QString file = TestSupport::WriteFile(*m_dir, QStringLiteral("w.ini"), content.toUtf8());
+        IniFile ini(file);
+        QLocale::setDefault(QLocale(locale));
+        const bool ok = WriteConfigurationReal(ini, QStringLiteral("REPORTSETTINGS"), QStringLiteral("KEY"), 12.75);
+        TestSupport::UseGermanLocale();
+        QVERIFY(ok);
+        QCOMPARE(IniFile(file).ReadString(QStringLiteral("REPORTSETTINGS"), QStringLiteral("KEY"), QString()),
+                 written);
     }
 
     void colorsOfTheTable()

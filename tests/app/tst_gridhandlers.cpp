@@ -171,8 +171,14 @@ void TestGridHandlers::contextMenuFollowsTheClickedColumn()
     QCOMPARE(m_form->SelLeft, col);
     QCOMPARE(m_form->SelTop, row);
     const QStringList on = enabledPopupItems();
-    for (const QString &n : mustBeOn)
-        QVERIFY2(on.contains(n), qPrintable(n + " should be enabled; enabled: " + on.join(',')));
+    for (const QString &n : mustBeOn) {
+        // An entry whose command is not built yet stays off, although its column offers it.
+        const TMenuItem *it = m_form->MenuItem(n);
+        if (it && it->Action() && !TMainForm::IsBuilt(it->Action()->objectName()))
+            QVERIFY2(!on.contains(n), qPrintable(n + " does nothing yet and should be disabled"));
+        else
+            QVERIFY2(on.contains(n), qPrintable(n + " should be enabled; enabled: " + on.join(',')));
+    }
     for (const QString &n : mustBeOff)
         QVERIFY2(!on.contains(n), qPrintable(n + " should be disabled"));
     QCOMPARE(m_form->SimpleText(), row == 2 ? QString("Uhrzeit: 08.05  Zugnummer: 612") : QString());
@@ -297,9 +303,9 @@ void TestGridHandlers::tabMenuOnSpecialPages()
     m_form->pmPageControlPopup();
     QVERIFY(!m_form->MenuItem("pmRenameTrack")->isEnabled());
     QVERIFY(!m_form->MenuItem("pmDeleteTrack")->isEnabled());
-    m_form->HoverTabIndex = 0; // a track with trains: rename yes, delete no
+    m_form->HoverTabIndex = 0; // a track with trains: rename yes (once it is built), delete no
     m_form->pmPageControlPopup();
-    QVERIFY(m_form->MenuItem("pmRenameTrack")->isEnabled());
+    QCOMPARE(m_form->MenuItem("pmRenameTrack")->isEnabled(), TMainForm::IsBuilt("RenameTrack"));
     QVERIFY(!m_form->MenuItem("pmDeleteTrack")->isEnabled());
 }
 

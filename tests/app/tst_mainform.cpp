@@ -4,9 +4,13 @@
 #include "app/TMainForm.h"
 #include "app/TMenuItem.h"
 #include "app/TORMain.h"
+#include "app/TStatusPanel.h"
 #include "grid/TORDataToGrid.h"
 #include "model/TORTrack.h"
+#include "model/TORTrain.h"
+#include "model/TORWaggon.h"
 #include "platform/Messages.h"
+#include "showcase/TORShowCase.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -15,6 +19,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -50,6 +55,9 @@ private slots:
     void actionTable();
     void menusAtStart();
     void enableDataMenus();
+    void statusPanelsKeepToTheirFrames();
+    void viewTogglesNeedDataAndShowTheirState();
+    void everyEnabledCommandHasAHandler();
     void toolBarOrder();
     void noTwoEnabledActionsShareAKey();
     void clipboardKeysFollowTheColumn();
@@ -64,6 +72,8 @@ private:
     QTemporaryDir *m_dir = nullptr;
     ScriptedResponder *m_responder = nullptr;
     TMainForm *makeForm(const QByteArray &ini);
+    // One track with one train on its page, and the data commands enabled as after a load.
+    void buildPages(TMainForm *f);
 };
 
 void TestMainForm::init()
@@ -96,11 +106,23 @@ void TestMainForm::captionAndFrame()
     QCOMPARE(TORMain::Instance().Version, QString("2.0.0.0"));
     QVERIFY(m_responder->records.isEmpty());
     QCOMPARE(f->PageControl()->tabPosition(), QTabWidget::South);
+    // In a wide window the panels grow to their designed widths, the train count first.
+    for (int i = 0; i < 4; ++i)
+        f->SetStatusPanel(i, QString(i == 2 ? 20 : 80, QLatin1Char('x')));
+    f->resize(1600, f->height());
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
     QList<int> widths;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 5; ++i)
         widths << f->StatusPanel(i)->width();
-    QCOMPARE(widths, QList<int>({150, 200, 450, 250, 50, 50}));
+    QCOMPARE(widths, QList<int>({150, 200, 450, 250, 50}));
+    QVERIFY(f->StatusPanel(5)->width() > 200);
     QCOMPARE(f->StatusPanel(4)->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    // A train count longer than that takes what the window has to spare.
+    const QString count = "Anzahl der Züge: 160; ICE: 24; EC: 4; IC: 6; TGV: 3; EN: 2; NJ: 2; RE: 8; RB: 5; S: 6; ??: 100;";
+    f->SetStatusPanel(2, count);
+    QCoreApplication::processEvents();
+    QCOMPARE(qobject_cast<TStatusPanel *>(f->StatusPanel(2))->ShownText(), count);
     QStringList menus;
     for (QAction *a : f->menuBar()->actions())
         menus << a->text();
@@ -169,6 +191,7 @@ void TestMainForm::menusAtStart()
     QVERIFY(!f->MenuItem("MenuEditDestMarkedWaggons")->isVisible());
     QVERIFY(f->MenuItem("MenuMarkLeftEnd")->isChecked());
     QVERIFY(!f->MenuItem("MenuMarkRightEnd")->isChecked());
+    f->EnableDataMenus(); // the alignment needs data
     f->Action("MarkRightEnd")->trigger();
     QVERIFY(!f->Action("MarkLeftEnd")->isChecked());
     QVERIFY(f->MenuItem("MenuMarkRightEnd")->isChecked());
@@ -191,12 +214,175 @@ void TestMainForm::enableDataMenus()
     f->EnableDataMenus();
     QMenu *datei = f->FindMenu("&Datei");
     QVERIFY(f->FindMenuItem(datei, "Transferdaten &speichern")->isEnabled());
-    QVERIFY(f->FindMenuItem(datei, "Grafik drucken")->isEnabled());
+    // Printing is not built yet: its entry stays disabled rather than doing nothing.
+    QVERIFY(!f->FindMenuItem(datei, "Grafik drucken")->isEnabled());
     QVERIFY(f->FindMenu("Bearbeiten")->menuAction()->isEnabled());
     QVERIFY(f->FindMenu("Ansicht")->menuAction()->isEnabled());
     for (QAction *a : f->ToolBar2()->actions())
         if (!a->isSeparator())
-            QVERIFY2(f->ToolBar2()->widgetForAction(a)->isEnabled(), qPrintable(a->objectName()));
+            QVERIFY2(f->ToolBar2()->widgetForAction(a)->isEnabled() == TMainForm::IsBuilt(a->objectName()),
+                     qPrintable(a->objectName()));
+}
+
+void TestMainForm::buildPages(TMainForm *f)
+{
+    auto *track = new TORTrack;
+    track->SetRows("Bahnhof;Gleis;FF;", ";;;;;;A;;;;B;;;;C;;;;D;;;;E;;;;F;;;", "Gleis 1");
+    auto *t = new TORTrain;
+    t->Time = "08.05";
+    t->Type = "ICE";
+    t->No = "612";
+    for (const char *o : {"s", "2", "1"}) {
+        auto *w = new TORWaggon;
+        w->Type = o;
+        w->IsWaggon = QChar(o[0]).isDigit();
+        t->AppendWaggon(w);
+    }
+    track->Trains.push_back(t);
+    TORDataToGrid &p = TORDataToGrid::Instance();
+    p.SetTrackList(new QList<TORTrack *>{track});
+    p.SetShowCase(std::make_unique<TORShowCase>());
+    QVERIFY(p.BuildTrackPages(f->PageControl(), 2));
+    f->PageControl()->setCurrentIndex(0);
+    f->WireGrids();
+    f->EnableDataMenus();
+}
+
+// At the window's own size every panel keeps to its frame: none paints over its neighbour, a
+// text too long is cut and shown whole as the tool tip, and the time and train number fit.
+void TestMainForm::statusPanelsKeepToTheirFrames()
+{
+    std::unique_ptr<TMainForm> f(makeForm(iniWithFolders(*m_dir)));
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+    const QString count = "Anzahl der Züge: 60; ICE: 24; EC: 4; IC: 6; TGV: 3; EN: 2; NJ: 2; RE: 8; RB: 5; S: 6;";
+    f->SetStatusPanel(0, "mannheim_hbf.csv");
+    f->SetStatusPanel(1, "Bahnhof: Mannheim Hbf");
+    f->SetStatusPanel(2, count);
+    f->SetStatusPanel(3, "Letzte Änderung:   12.12.26 20:32");
+    f->SetStatusPanel(4, "12/3");
+    f->SetSimpleText("Uhrzeit: 06.38  Zugnummer: 691");
+    QCoreApplication::processEvents();
+
+    const QRect bar = f->statusBar()->rect();
+    for (int i = 0; i < 6; ++i) {
+        auto *panel = qobject_cast<TStatusPanel *>(f->StatusPanel(i));
+        QVERIFY(panel);
+        const QRect g = panel->geometry();
+        QVERIFY2(bar.contains(g), qPrintable(QString("panel %1 leaves the status bar").arg(i)));
+        if (i < 5)
+            QVERIFY2(g.right() < f->StatusPanel(i + 1)->geometry().left(),
+                     qPrintable(QString("panel %1 overlaps panel %2").arg(i).arg(i + 1)));
+        const QString shown = panel->ShownText();
+        QVERIFY2(panel->fontMetrics().horizontalAdvance(shown) <= panel->contentsRect().width(),
+                 qPrintable(QString("panel %1 paints beyond its frame").arg(i)));
+        QCOMPARE(panel->toolTip(), panel->text());
+    }
+    for (int i : {0, 1, 3, 4, 5})
+        QCOMPARE(qobject_cast<TStatusPanel *>(f->StatusPanel(i))->ShownText(), f->StatusPanel(i)->text());
+    const QString shownCount = qobject_cast<TStatusPanel *>(f->StatusPanel(2))->ShownText();
+    QVERIFY2(shownCount.startsWith("Anzahl der Züge: 60;"), qPrintable(shownCount));
+    QVERIFY(shownCount.endsWith(QChar(0x2026)));
+    QCOMPARE(f->StatusPanel(2)->toolTip(), count);
+}
+
+void TestMainForm::viewTogglesNeedDataAndShowTheirState()
+{
+    TestSupport::WriteFile(*m_dir, "Gleisfolge.ini", iniWithFolders(*m_dir));
+    TestSupport::InstallBuiltFiles(m_dir->path());
+    std::unique_ptr<TMainForm> f(makeForm(QByteArray()));
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+    QAction *info = f->Action("ShowTrainInformationAlways");
+    QAction *stations = f->Action("ShowStationsAlways");
+    auto *infoButton = qobject_cast<QToolButton *>(f->ToolBar2()->widgetForAction(info));
+    auto *stationsButton = qobject_cast<QToolButton *>(f->ToolBar2()->widgetForAction(stations));
+    QVERIFY(infoButton && stationsButton);
+    QSignalSpy infoRuns(info, &QAction::triggered);
+    QSignalSpy stationRuns(stations, &QAction::triggered);
+
+    // Without data the commands are off, and so are their buttons and keys.
+    QCoreApplication::processEvents();
+    QVERIFY(!info->isEnabled());
+    QVERIFY(!infoButton->isEnabled());
+    QVERIFY(!stationsButton->isEnabled());
+    QTest::keyClick(f.get(), Qt::Key_F7);
+    QTest::keyClick(f.get(), Qt::Key_F8);
+    QCOMPARE(infoRuns.count() + stationRuns.count(), 0);
+
+    buildPages(f.get());
+    TORDataToGrid &p = TORDataToGrid::Instance();
+    QVERIFY(infoButton->isEnabled() && infoButton->isCheckable() && infoButton->isChecked());
+    QVERIFY(stationsButton->isChecked());
+    QTest::mouseClick(infoButton, Qt::LeftButton);
+    QCOMPARE(p.FrozenCols, 0);
+    QVERIFY(!info->isChecked());
+    QVERIFY(!infoButton->isChecked());
+    QVERIFY(!f->MenuItem("MenuShowTrainInformationAlways")->isChecked());
+    QTest::keyClick(f.get(), Qt::Key_F7);
+    QCOMPARE(p.FrozenCols, 5);
+    QVERIFY(infoButton->isChecked());
+    QTest::keyClick(f.get(), Qt::Key_F8);
+    QCOMPARE(p.FrozenRows, 0);
+    QVERIFY(!stationsButton->isChecked());
+    QCOMPARE(infoRuns.count() + stationRuns.count(), 3);
+}
+
+// An enabled command must do something: every action that a load, a click in any column or the
+// tab menu enables has a handler, and every command without one stays disabled everywhere.
+void TestMainForm::everyEnabledCommandHasAHandler()
+{
+    TestSupport::WriteFile(*m_dir, "Gleisfolge.ini", iniWithFolders(*m_dir));
+    TestSupport::InstallBuiltFiles(m_dir->path());
+    std::unique_ptr<TMainForm> f(makeForm(QByteArray()));
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+    buildPages(f.get());
+
+    QSet<QAction *> enabled; // actions, or the entries bound to them, seen enabled
+    QStringList enabledPlain; // enabled entries of their own (no action bound)
+    auto collect = [&]() {
+        for (QAction *a : f->ActionList())
+            if (a->isEnabled())
+                enabled.insert(a);
+        for (TMenuItem *it : f->findChildren<TMenuItem *>()) {
+            if (!it->isEnabled() || !it->isVisible())
+                continue;
+            if (it->Action())
+                enabled.insert(it->Action());
+            else
+                enabledPlain << it->objectName();
+        }
+    };
+    collect();
+    for (int col = 0; col < 12; ++col) {
+        f->ClickCell(col, 2);
+        collect();
+    }
+    f->PageControlChange(0);
+    f->pmPageControlPopup();
+    collect();
+
+    // Only now, since it takes the handlers off: a handler is a connection to the window.
+    QSet<QAction *> handled;
+    for (QAction *a : f->ActionList())
+        if (QObject::disconnect(a, &QAction::triggered, f.get(), nullptr))
+            handled.insert(a);
+    for (QAction *a : f->ActionList()) {
+        QVERIFY2(!enabled.contains(a) || handled.contains(a),
+                 qPrintable(a->objectName() + " is offered but does nothing"));
+        QVERIFY2(TMainForm::IsBuilt(a->objectName()) == handled.contains(a),
+                 qPrintable(a->objectName() + ": the list of commands not built yet is out of date"));
+        if (handled.contains(a))
+            QVERIFY2(a->isEnabled(), qPrintable(a->objectName() + " has a handler but stays disabled"));
+    }
+    enabledPlain.removeDuplicates();
+    enabledPlain.sort();
+    QCOMPARE(enabledPlain, QStringList({"MenuInfoAbout", "MenuSaveXMLDataPlain", "MenuSupportShow"}));
+    for (const QString &n : enabledPlain)
+        QVERIFY2(QObject::disconnect(f->MenuItem(n), &QAction::triggered, f.get(), nullptr) ||
+                     QObject::disconnect(f->MenuItem(n), &QAction::triggered, f->Action("SaveXMLData"), nullptr),
+                 qPrintable(n));
 }
 
 void TestMainForm::toolBarOrder()
@@ -276,8 +462,10 @@ void TestMainForm::closingQuestions()
     QFETCH(bool, closes);
     std::unique_ptr<TMainForm> f(makeForm(iniWithFolders(*m_dir)));
     f->show();
-    if (withTrack)
+    if (withTrack) {
         TORDataToGrid::Instance().TrackList()->append(new TORTrack);
+        f->EnableDataMenus(); // as the load that brought the track does
+    }
     int saves = 0;
     connect(f->Action("SaveXMLData"), &QAction::triggered, [&]() { ++saves; });
     m_responder->confirmAnswers = answers;

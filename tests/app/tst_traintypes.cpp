@@ -109,6 +109,11 @@ private slots:
         QTest::newRow("rgb with four parts") << "RGB" << "0-0-0-100" << 0 << grey << true;
         QTest::newRow("empty half") << "CMYK" << "0-0-0-100/" << 2 << grey << false;
         QTest::newRow("empty value") << "CMYK" << "" << 0 << grey << false;
+        // The dialog saves a type without colour values as "---".
+        QTest::newRow("dialog's empty colour") << "CMYK" << "---" << 0 << grey << false;
+        QTest::newRow("dialog's empty colour, blanks") << "CMYK" << " - -  - " << 0 << grey << false;
+        QTest::newRow("empty colour, rgb") << "RGB" << "--" << 0 << grey << false;
+        QTest::newRow("one channel only") << "CMYK" << "--50-" << 0 << grey << true;
         QTest::newRow("missing value") << "CMYK" << QString() << 0 << grey << false;
         QTest::newRow("type in lower case") << "cmyk" << "0-0-0-100" << 0 << grey << false;
         QTest::newRow("no type") << "" << "0-0-0-100" << 0 << grey << false;
@@ -140,6 +145,23 @@ private slots:
                      : QStringList();
         QCOMPARE(messages.Texts(Kind::Information), expectedMessages);
         QCOMPARE(messages.records.size(), expectedMessages.size());
+    }
+
+    // The poster and the legend ask for a colour once per train or entry: a faulty value is
+    // reported once, and again only when it has changed.
+    void faultyColourIsReportedOnce()
+    {
+        const QString file = TestSupport::WriteFile(*m_dir, QStringLiteral("colors.ini"),
+                                                    "[CMYK_RGB_COLORS]\nColorType=CMYK\nCMYK_TEST=1-x-0-0\n");
+        IniFile ini(file);
+        ScriptedResponder messages;
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(TORMain::Instance().LoadColor(&ini, QStringLiteral("CMYK_TEST"), 0), QColor(128, 128, 128));
+        QCOMPARE(messages.records.size(), 1);
+        QVERIFY(ini.WriteString(QStringLiteral("CMYK_RGB_COLORS"), QStringLiteral("CMYK_TEST"), QStringLiteral("1-y")));
+        TORMain::Instance().LoadColor(&ini, QStringLiteral("CMYK_TEST"), 0);
+        TORMain::Instance().LoadColor(&ini, QStringLiteral("CMYK_TEST"), 0);
+        QCOMPARE(messages.records.size(), 2);
     }
 
     void filterAndDigits_data()
@@ -415,6 +437,12 @@ private slots:
         QCOMPARE(messages.records.size(), 0);
         QCOMPARE(onDisk(QStringLiteral("CMYK_RGB_COLORS"), QStringLiteral("CMYK_TRAINTYPE_RE 1")), QStringLiteral("---"));
         QCOMPARE(onDisk(QStringLiteral("TRAINTYPES"), QStringLiteral("RE 1")), QStringLiteral("RegionalExpress Linie 1"));
+        // Such a type is grey, and the next start says nothing about it.
+        QCOMPARE(TORMain::Instance().LoadColor(TORMain::Instance().Ini.get(), QStringLiteral("CMYK_TRAINTYPE_RE 1"), 0),
+                 QColor(128, 128, 128));
+        TConfiguration cfg;
+        ReadConfiguration(cfg);
+        QCOMPARE(messages.records.size(), 0);
     }
 
     void dialogNeedsAllFields_data()

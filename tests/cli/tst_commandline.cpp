@@ -10,8 +10,10 @@ class TestCommandLine : public QObject {
 private slots:
     void helpListsTheOptions();
     void unknownOptionFails();
+    void selfCheckLoadsTheShippedFiles_data();
     void selfCheckLoadsTheShippedFiles();
     void missingConfigurationEndsWithItsMessage();
+    void selfCheckFailsOnAnIncompleteConfiguration();
     void importAndSaveWritesAValidDocument();
     void saveWithoutValidityPeriodFails();
     void openMissingFileFails();
@@ -67,13 +69,28 @@ void TestCommandLine::unknownOptionFails()
     QVERIFY(r.err.contains("Unbekannte Option: --no-such-option"));
 }
 
+void TestCommandLine::selfCheckLoadsTheShippedFiles_data()
+{
+    // The shipped configuration is written with decimal commas; users elsewhere must get it all.
+    QTest::addColumn<QString>("lang");
+    for (const char *lang : {"C.UTF-8", "de_DE.UTF-8", "en_US.UTF-8", "de_CH.UTF-8", "en_GB.UTF-8"})
+        QTest::newRow(lang) << QString::fromLatin1(lang);
+}
+
 void TestCommandLine::selfCheckLoadsTheShippedFiles()
 {
-    const Result r = run(program(), {"--selfcheck"});
-    QCOMPARE(r.code, 0);
+    QFETCH(QString, lang);
+    QProcessEnvironment env;
+    env.insert("LANG", lang);
+    env.insert("LC_ALL", lang);
+    const Result r = run(program(), {"--selfcheck"}, env);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY2(!r.out.contains(QString::fromUtf8("Zuggattungen: 0\n")), qPrintable(r.out));
     QVERIFY2(r.out.startsWith("Haltweiser 2.0.0.0 RC 1 - WIN7 TEST PRINT\n"), qPrintable(r.out));
     QVERIFY(r.out.contains(QString::fromUtf8("Piktogramm-Prioritäten: 27")));
     QVERIFY(r.out.contains("Piktogrammschrift: geladen"));
+    // Qt's own dialogs and buttons speak German too.
+    QVERIFY(r.out.contains(QString::fromUtf8("Qt-Übersetzung: geladen")));
     QVERIFY(!r.out.contains(QString::fromUtf8("Bahnhöfe: 0")));
     // The shipped configuration reads without any message.
     QVERIFY2(!r.err.contains("Fehler") && !r.err.contains("Warnung") && !r.err.contains("Information"),
@@ -91,6 +108,26 @@ void TestCommandLine::missingConfigurationEndsWithItsMessage()
     QVERIFY(r.err.contains("Fehler: Konfigurationsdatei \"Gleisfolge.ini\" wurde nicht gefunden!\n"
                            "Applikation wird beendet!"));
     QVERIFY(r.out.isEmpty());
+}
+
+void TestCommandLine::selfCheckFailsOnAnIncompleteConfiguration()
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath("haltweiser");
+    QVERIFY(QFile::copy(program(), copy));
+    QFile(copy).setPermissions(QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+    QFile ini(dir.filePath("Gleisfolge.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    const QByteArray d = dir.path().toUtf8();
+    ini.write("[PREFERENCE]\nRawdatapath=" + d + "\nImportpath=" + d + "\nExportpath=" + d +
+              "\nDSpath=" + d + "\nPicturepath=" + d + "\n[REPORTSETTINGS]\nSIZE_Wagon_Long_WIDTH=zwölf\n");
+    ini.close();
+    const Result r = run(copy, {"--selfcheck"});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QString::fromUtf8("\"SIZE_Wagon_Long_WIDTH\" im Abschnitt [REPORTSETTINGS] "
+                                              "ist keine gültige Zahl")),
+             qPrintable(r.err));
+    QVERIFY(r.err.contains(QString::fromUtf8("Die Konfiguration wurde nicht vollständig gelesen.")));
 }
 
 QProcessEnvironment TestCommandLine::sandbox(const QTemporaryDir &dir) const

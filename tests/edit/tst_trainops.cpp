@@ -134,6 +134,7 @@ void TestTrainOps::init()
     QVERIFY(p.BuildTrackPages(pages(), 2));
     pages()->setCurrentIndex(0);
     m_form->WireGrids();
+    m_form->EnableDataMenus(); // as a load does
     m_responder->Clear();
 }
 

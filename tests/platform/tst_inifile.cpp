@@ -3,6 +3,7 @@
 #include "platform/TextCodec.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,6 +19,8 @@ private slots:
     void missingFileReadsDefaultsAndCanBeCreated();
     void encodingDetection_data();
     void encodingDetection();
+    void unicodeFilesKeepTheirEncoding_data();
+    void unicodeFilesKeepTheirEncoding();
 };
 
 static const QByteArray kIni =
@@ -150,6 +153,48 @@ void TestIniFile::encodingDetection()
     bool was = !utf8;
     QCOMPARE(TextCodec::decodeAuto(bytes, &was), text);
     QCOMPARE(was, utf8);
+}
+
+void TestIniFile::unicodeFilesKeepTheirEncoding_data()
+{
+    QTest::addColumn<QByteArray>("bom");
+    QTest::addColumn<int>("codec"); // QStringConverter::Encoding
+    QTest::addColumn<int>("encoding"); // IniFile::Encoding
+    QTest::newRow("utf8 with bom") << QByteArray("\xEF\xBB\xBF") << int(QStringConverter::Utf8)
+                                   << int(IniFile::Encoding::Utf8Bom);
+    QTest::newRow("utf16le") << QByteArray("\xFF\xFE") << int(QStringConverter::Utf16LE)
+                             << int(IniFile::Encoding::Utf16LE);
+    QTest::newRow("utf16be") << QByteArray("\xFE\xFF") << int(QStringConverter::Utf16BE)
+                             << int(IniFile::Encoding::Utf16BE);
+    QTest::newRow("utf32le") << QByteArray("\xFF\xFE\0\0", 4) << int(QStringConverter::Utf32LE)
+                             << int(IniFile::Encoding::Utf32LE);
+    QTest::newRow("utf32be") << QByteArray("\0\0\xFE\xFF", 4) << int(QStringConverter::Utf32BE)
+                             << int(IniFile::Encoding::Utf32BE);
+}
+
+// A Unicode file stays in its encoding and keeps its byte-order mark when a value is written.
+void TestIniFile::unicodeFilesKeepTheirEncoding()
+{
+    QFETCH(QByteArray, bom);
+    QFETCH(int, codec);
+    QFETCH(int, encoding);
+    auto encode = [codec](const QString &text) {
+        QStringEncoder enc{QStringConverter::Encoding(codec)};
+        return QByteArray(enc.encode(text));
+    };
+    // A leading U+FEFF after the mark is text and must survive as such.
+    const QString before = QString::fromUtf8("[LANGUAGE_DE]\r\nh=\uFEFFFahrrad-Beförderung €\r\n");
+    QTemporaryDir dir;
+    const QString path = TestSupport::WriteFile(dir, "u.ini", bom + encode(before));
+    IniFile ini(path);
+    QCOMPARE(int(ini.FileEncoding()), encoding);
+    QCOMPARE(ini.ReadString("LANGUAGE_DE", "h", ""),
+             QChar(0xFEFF) + QString::fromUtf8("Fahrrad-Beförderung €"));
+    QVERIFY(ini.WriteString("LANGUAGE_DE", "k", QString::fromUtf8("Großraum ✓")));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), bom + encode(before + QString::fromUtf8("k=Großraum ✓\r\n")));
+    QCOMPARE(IniFile(path).ReadString("LANGUAGE_DE", "k", ""), QString::fromUtf8("Großraum ✓"));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

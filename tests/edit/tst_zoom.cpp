@@ -1,0 +1,199 @@
+#include "TestSupport.h"
+#include "app/TMainForm.h"
+#include "app/TORMain.h"
+#include "edit/TFormZoom.h"
+#include "grid/TORDataToGrid.h"
+#include "model/TORTrack.h"
+#include "model/TORTrain.h"
+#include "model/TORWaggon.h"
+#include "platform/HtmlGrid.h"
+#include "platform/Messages.h"
+#include "showcase/TORShowCase.h"
+
+#include <QLabel>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+TORTrain *train(const QString &time, const QString &no, const QStringList &objects)
+{
+    auto *t = new TORTrain;
+    t->Time = time;
+    t->Type = "ICE";
+    t->No = no;
+    t->Dest = "Hamburg";
+    int number = 20;
+    for (const QString &o : objects) {
+        auto *w = new TORWaggon;
+        w->Type = o;
+        w->IsWaggon = o.size() == 1 && o[0].isDigit();
+        if (w->IsWaggon)
+            w->No = QString::number(++number);
+        t->AppendWaggon(w);
+    }
+    return t;
+}
+} // namespace
+
+// The zoom window (F11) on a shown main window, driven with real keys and clicks.
+class TestZoom : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void opensLargeEnoughToShowTheCell();
+    void followsArrowKeys();
+    void rightHalfShowsItsObject();
+    void followsThePageChange();
+
+private:
+    QTemporaryDir *m_dir = nullptr;
+    ScriptedResponder *m_responder = nullptr;
+    TMainForm *m_form = nullptr;
+    HtmlGrid *grid() const { return TORMain::Instance().CurrentGrid(m_form->PageControl()); }
+    QPoint cellCenter(int col, int row) const;
+    void click(int col, int row);
+    TFormZoom *openZoom();
+    QString zoomText() const { return HtmlGrid::PlainText(ZoomWindow()->ZoomGrid()->Cell(0, 0)); }
+};
+
+void TestZoom::initTestCase() { TestSupport::UseGermanLocale(); }
+
+void TestZoom::init()
+{
+    m_dir = new QTemporaryDir;
+    qputenv("HOME", m_dir->path().toUtf8());
+    TestSupport::InstallBuiltFiles(m_dir->path());
+    m_responder = new ScriptedResponder;
+    TestSupport::UseAppDir(m_dir->path());
+    TORDataToGrid::ResetForTests();
+    m_form = new TMainForm;
+
+    auto *one = new TORTrack;
+    one->SetRows("Bahnhof;Gleis;FF;", ";;;;;;A;;;;B;;;;C;;;;D;;;;E;;;;F;;;", "Gleis 1");
+    // 612: "s" in 7-8, "2" in 9-10, "1" in 11-12.
+    one->Trains.push_back(train("08.05", "612", {"s", "2", "1"}));
+    one->Trains.push_back(train("09.15", "1023", {"s", "2"}));
+    auto *two = new TORTrack;
+    two->SetRows("Bahnhof;Gleis;FF;", ";;;;;;A;;;;B;;;;C;;;;D;;;;E;;;;F;;;", "Gleis 2");
+    two->Trains.push_back(train("11.40", "4711", {"2", "1"}));
+    TORDataToGrid &p = TORDataToGrid::Instance();
+    p.SetTrackList(new QList<TORTrack *>{one, two});
+    auto sc = std::make_unique<TORShowCase>();
+    sc->OrderRangeFrom = "01.01.2025";
+    sc->OrderRangeTo = "31.12.2025";
+    p.SetShowCase(std::move(sc));
+    QVERIFY(p.BuildTrackPages(m_form->PageControl(), 2));
+    m_form->PageControl()->setCurrentIndex(0);
+    m_form->WireGrids();
+    m_form->EnableDataMenus();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    m_responder->Clear();
+}
+
+void TestZoom::cleanup()
+{
+    delete m_form;
+    m_form = nullptr;
+    TORDataToGrid::ResetForTests();
+    delete m_responder;
+    delete m_dir;
+}
+
+QPoint TestZoom::cellCenter(int col, int row) const
+{
+    HtmlGrid *g = grid();
+    g->scrollTo(g->model()->index(row, col));
+    return g->visualRect(g->model()->index(row, col)).center();
+}
+
+void TestZoom::click(int col, int row)
+{
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cellCenter(col, row));
+}
+
+TFormZoom *TestZoom::openZoom()
+{
+    QTest::keyClick(m_form, Qt::Key_F11);
+    TFormZoom *zoom = ZoomWindow();
+    if (zoom && QTest::qWaitForWindowExposed(zoom))
+        QCoreApplication::processEvents();
+    return zoom;
+}
+
+void TestZoom::opensLargeEnoughToShowTheCell()
+{
+    click(9, 2);
+    TFormZoom *zoom = openZoom();
+    QVERIFY(zoom && zoom->isVisible());
+    // Room for the track bar and 300 pixels more, and the bottom row and 150 pixels more.
+    QVERIFY2(zoom->width() >= zoom->FactorBar()->sizeHint().width() + 300, qPrintable(QString::number(zoom->width())));
+    QVERIFY2(zoom->height() >= 150, qPrintable(QString::number(zoom->height())));
+    // The one cell fills the window's grid and shows the selected wagon.
+    HtmlGrid *z = zoom->ZoomGrid();
+    QVERIFY(z->ColWidth(0) >= 300);
+    QVERIFY(z->RowHeightAt(0) >= 100);
+    QCOMPARE(zoom->CoordLabel()->text(), QString("Zelle: 10/1"));
+    QCOMPARE(zoomText(), HtmlGrid::PlainText(grid()->Cell(9, 2)));
+    QVERIFY2(zoomText().contains("21"), qPrintable(zoomText()));
+    // F11 again hides it.
+    QTest::keyClick(m_form, Qt::Key_F11);
+    QVERIFY(!zoom->isVisible());
+}
+
+void TestZoom::followsArrowKeys()
+{
+    click(7, 2);
+    TFormZoom *zoom = openZoom();
+    QVERIFY(zoom);
+    QCOMPARE(zoom->CoordLabel()->text(), QString("Zelle: 8/1"));
+    QTest::keyClick(grid(), Qt::Key_Right); // over the two-column locomotive
+    QCOMPARE(zoom->CoordLabel()->text(), QString("Zelle: 10/1"));
+    QTest::keyClick(grid(), Qt::Key_Down);
+    QCOMPARE(zoom->CoordLabel()->text(), QString("Zelle: 10/2"));
+    QCOMPARE(zoomText(), HtmlGrid::PlainText(grid()->Cell(9, 3)));
+    QTest::keyClick(grid(), Qt::Key_Left);
+    QCOMPARE(zoom->CoordLabel()->text(), QString("Zelle: 8/2"));
+    QCOMPARE(zoomText(), HtmlGrid::PlainText(grid()->Cell(7, 3)));
+}
+
+void TestZoom::rightHalfShowsItsObject()
+{
+    TFormZoom *zoom = openZoom();
+    QVERIFY(zoom);
+    HtmlGrid *g = grid();
+    QVERIFY(g->IsMergedCell(10, 2));
+    click(10, 2); // the right half of wagon "2"
+    QCOMPARE(zoom->CoordLabel()->text(), QString("Zelle: 10/1"));
+    QVERIFY(zoomText().contains("21"));
+    QCOMPARE(zoomText(), HtmlGrid::PlainText(g->Cell(9, 2)));
+    // Also when the program selects the right half.
+    g->SelectCell(12, 2);
+    QCOMPARE(zoom->CoordLabel()->text(), QString("Zelle: 12/1"));
+    QCOMPARE(zoomText(), HtmlGrid::PlainText(g->Cell(11, 2)));
+}
+
+void TestZoom::followsThePageChange()
+{
+    click(9, 2);
+    TFormZoom *zoom = openZoom();
+    QVERIFY(zoom);
+    QTabWidget *pc = m_form->PageControl();
+    pc->setCurrentIndex(1);
+    QCOMPARE(pc->tabText(pc->currentIndex()), QString("Gleis 2"));
+    // The new page's current cell, not the old page's wagon.
+    const QModelIndex current = grid()->currentIndex();
+    QCOMPARE(zoom->CoordLabel()->text(),
+             current.isValid() ? QString("Zelle: %1/%2").arg(current.column() + 1).arg(current.row() - 1)
+                               : QString("Zelle: -/-"));
+    click(9, 2);
+    QCOMPARE(zoom->CoordLabel()->text(), QString("Zelle: 10/1"));
+    QCOMPARE(zoomText(), HtmlGrid::PlainText(grid()->Cell(9, 2)));
+}
+
+QTEST_MAIN(TestZoom)
+#include "tst_zoom.moc"
