@@ -923,7 +923,7 @@ bool TORXML_Handle::SchemaMatchesVersion(const QString &schemaPath)
                                        "befindet nicht im richtigen Verzeichnis !"));
         return false;
     }
-    AppPaths::ClearReadOnly(schemaPath);
+    // Only read: its mode stays as it is (and a link is never followed to change another file).
     QString message;
     xmlDoc *doc = Tdm_XML::ReadFile(schemaPath, message);
     Tdm_XML &module = Tdm_XML::Instance();
@@ -992,7 +992,7 @@ TORXML_Data::TORXML_Data(QWidget *owner, const QString &fileName, const QString 
         // Opening asks for an existing file; a name that is gone by now is a failed load.
         message = QStringLiteral("Die Datei „%1“ wurde nicht gefunden.").arg(d->fileName);
     } else {
-        AppPaths::ClearReadOnly(d->fileName);
+        // Reading needs no write permission; the document's mode is left alone.
         doc = Tdm_XML::ReadFile(d->fileName, message);
     }
     if (doc) {
@@ -1049,44 +1049,87 @@ int writeToSaveFile(void *context, const char *buffer, int len)
 int closeNothing(void *) { return 0; }
 } // namespace
 
-bool TORXML_Data::Save()
+namespace {
+// Writes the document beside `path` and renames it over `path` only when complete; false with
+// the reason when anything failed (the previous file is then untouched).
+bool writeDocument(xmlDoc *doc, const QString &path, QString &reason)
 {
-    if (!m_saving || !d->created || !d->doc)
-        return false;
-    if (!d->written) {
-        // A document that could not be built completely would replace a good file by a part.
+    if (QFileInfo(path).isDir()) {
+        reason = QStringLiteral("„%1“ ist ein Ordner").arg(QDir::toNativeSeparators(path));
         return false;
     }
+    // QSaveFile gives the new file the old one's permissions, but as Qt reports them: with the
+    // running user's rights mixed in (root may write anything). The file's own mode is kept.
+    const QFileInfo before(path);
+    const bool existed = before.exists();
+    const QFile::Permissions mode =
+        before.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        reason = file.errorString();
+        return false;
+    }
+    bool ok = false;
+    if (xmlSaveCtxtPtr save = xmlSaveToIO(writeToSaveFile, closeNothing, &file, "ISO-8859-1", 0)) {
+        ok = xmlSaveDoc(save, doc) >= 0;
+        ok = xmlSaveClose(save) >= 0 && ok;
+    }
+    ok = ok && file.error() == QFileDevice::NoError;
+    if (ok && !file.commit()) {
+        reason = file.errorString();
+        return false;
+    }
+    if (ok && existed)
+        QFile::setPermissions(path, mode);
+    if (!ok) {
+        reason = file.error() != QFileDevice::NoError ? file.errorString()
+                                                      : QStringLiteral("Schreibfehler");
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool TORXML_Data::Built() const { return m_saving && d->created && d->doc && d->written; }
+
+bool TORXML_Data::Save()
+{
+    // A document that could not be built completely would replace a good file by a part.
+    if (!Built())
+        return false;
     const QFileInfo target(d->fileName);
     const QString folder = d->folder.isEmpty() ? target.absolutePath() : d->folder;
     if (!AppPaths::ForceDirectories(folder) || !AppPaths::ForceDirectories(target.absolutePath())) {
         Messages::Error(msgCreateFailed());
         return false;
     }
-    if (target.isDir()) {
-        Messages::Error(msgSaveFailed());
-        return false;
-    }
-
-    // Written beside the target and renamed over it only when complete.
-    QSaveFile file(d->fileName);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok) {
-        xmlSaveCtxtPtr save = xmlSaveToIO(writeToSaveFile, closeNothing, &file, "ISO-8859-1", 0);
-        ok = save != nullptr;
-        if (ok) {
-            ok = xmlSaveDoc(save, d->doc) >= 0;
-            ok = xmlSaveClose(save) >= 0 && ok;
-        }
-        ok = ok && file.error() == QFileDevice::NoError && file.commit();
-        if (!ok)
-            file.cancelWriting();
-    }
-    if (!ok) {
+    QString reason;
+    if (!writeDocument(d->doc, d->fileName, reason)) {
         Messages::Error(msgSaveFailed());
         return false;
     }
     return true;
+}
+
+bool TORXML_Data::SaveCopy(const QString &path, QString &reason)
+{
+    if (!Built()) {
+        reason = QStringLiteral("das Dokument wurde nicht vollständig aufgebaut");
+        return false;
+    }
+    // A copy goes into a folder others may write to as well: never through a link placed there.
+    if (QFileInfo(path).isSymLink()) {
+        reason = QStringLiteral("„%1“ ist eine Verknüpfung").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!AppPaths::ForceDirectories(folder)) {
+        reason = QStringLiteral("der Ordner „%1“ kann nicht angelegt werden")
+                     .arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    return writeDocument(d->doc, path, reason);
 }
 
 QList<TORTrack *> *TORXML_Data::TakeTracks()
