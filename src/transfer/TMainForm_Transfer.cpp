@@ -5,17 +5,21 @@
 #include "grid/TORDataToGrid.h"
 #include "model/TORTrack.h"
 #include "platform/AppPaths.h"
+#include "platform/HtmlGrid.h"
 #include "platform/Messages.h"
 #include "showcase/TORShowCase.h"
 #include "transfer/TORXML_Data.h"
+#include "transfer/TrackPages.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
@@ -84,6 +88,24 @@ bool ensureSchemaBeside(const QString &folder, const QString &action)
         return false;
     }
     return true;
+}
+
+// Empties the page control for a new document. With page 0 current and the tab bar hidden, no
+// removal makes the page control switch pages or lay out the remaining tabs, and with the posted
+// events delivered no page's widgets have to search them when they are freed: emptying stays
+// linear in the number of pages.
+void clearPages(QTabWidget *pageControl)
+{
+    const QSignalBlocker blocker(pageControl);
+    QTabBar *bar = pageControl->tabBar();
+    const bool barShown = !bar->isHidden();
+    if (barShown)
+        bar->hide();
+    pageControl->setCurrentIndex(0);
+    QCoreApplication::sendPostedEvents();
+    TORMain::Instance().ClearAllPages(pageControl);
+    if (barShown)
+        bar->show();
 }
 
 // The checks that come before the file name is known: a validity period, some track besides
@@ -249,8 +271,13 @@ bool TMainForm::OpenTransferFile(const QString &file)
         TORDataToGrid &presenter = TORDataToGrid::Instance();
         presenter.ClearTrackList(); // the train store is kept with its trains
         TORMain::Instance().CurrentTrack = nullptr;
-        TORMain::Instance().ClearAllPages(m_pageControl);
+        clearPages(m_pageControl);
         presenter.SetShowCase(std::move(showCase));
+        // The pages come out sorted and without empty tracks when the list is settled first:
+        // sorting and deleting thousands of pages one by one would move and remove their tabs.
+        // After opening, the file's first track is active, unless an empty track went away.
+        const TORTrack *first = tracks->isEmpty() ? nullptr : tracks->first();
+        const bool dropped = TrackPages::OrderForOpening(*tracks);
         presenter.SetTrackList(tracks.release());
 
         bool built = false;
@@ -262,8 +289,14 @@ bool TMainForm::OpenTransferFile(const QString &file)
         if (m_pageControl->count() > 0) {
             {
                 const QSignalBlocker blocker(m_pageControl);
-                m_pageControl->setCurrentIndex(0);
+                QWidget *page = !dropped && first && first->Grid ? first->Grid->parentWidget() : nullptr;
+                if (page && m_pageControl->indexOf(page) >= 0)
+                    m_pageControl->setCurrentWidget(page);
+                else
+                    m_pageControl->setCurrentIndex(0);
             }
+            // Nothing left to do for either with a list settled as above; they stay for what
+            // the list cannot settle (a page kept behind the special pages by its number).
             built = SortTrackPages() && built;
             built = DeleteEmptyTracks() && built;
             WireGrids();

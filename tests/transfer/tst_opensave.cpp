@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QFile>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -115,6 +116,9 @@ private slots:
     void backupsKeepTheDocumentsPermissions_data();
     void backupsKeepTheDocumentsPermissions();
     void failingBackupOnlyWarns();
+    void openingPutsPagesInPlaceWithoutMovingThem();
+    void openingActivatesTheFilesFirstTrack();
+    void sortingMovesEachPageOnce();
     void hostileNumbersOpenWithAWarning();
     void trackNamedLikeTheTrainStoreKeepsItsTrains();
     void saveDialogLeavesTheOverwriteQuestionToTheProgram();
@@ -674,6 +678,73 @@ void TestOpenSave::failingBackupOnlyWarns()
                  warnings.first().endsWith("Die Transferdatei wird trotzdem gespeichert."),
              qPrintable(warnings.first()));
     QVERIFY(readAll(file).contains("<No>Gleis 1</No>"));
+}
+
+// Pages of a document are built in their final order: no track page is moved or removed
+// afterwards, however the file orders its tracks (each move costs time in proportion to the
+// pages). Only the train store goes behind the summary page once.
+void TestOpenSave::openingPutsPagesInPlaceWithoutMovingThem()
+{
+    QList<QPair<QString, int>> tracks;
+    QStringList expected;
+    for (int i = 0; i < 40; ++i) {
+        const int n = (i * 17) % 40 + 1; // every number once, shuffled
+        tracks.append({QString("Gleis %1").arg(n), n % 5 == 0 ? 0 : 1});
+    }
+    for (int n = 1; n <= 40; ++n)
+        if (n % 5 != 0)
+            expected << QString("Gleis %1").arg(n);
+    setDocument(tracks);
+    const QString file = savedDocument("viele.xml");
+    QVERIFY(!file.isEmpty());
+    setDocument({{"Anderes", 1}});
+    m_form->show(); // the tab bar is laid out while pages come and go
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+
+    int moves = 0;
+    connect(pages()->tabBar(), &QTabBar::tabMoved, this, [&moves] { ++moves; });
+    QVERIFY2(m_form->OpenTransferFile(file), qPrintable(m_responder->Texts().join('|')));
+    QVERIFY2(moves <= 1, qPrintable(QString::number(moves)));
+    QCOMPARE(captions(pages()), expected + QStringList({"Vitrinenangabe", "Zugspeicher"}));
+    QCOMPARE(trackNumbers(), expected + QStringList({"Zugspeicher"}));
+    QCOMPARE(pages()->currentIndex(), 0); // empty tracks went away
+    QApplication::processEvents();
+    QVERIFY(pages()->tabBar()->isVisible() && pages()->tabBar()->height() > 10);
+    for (int i = 0; i < pages()->count(); ++i)
+        QVERIFY(pages()->isTabVisible(i) && pages()->tabBar()->tabRect(i).width() > 10);
+    QVERIFY(pages()->currentWidget()->isVisible());
+    const QList<TORTrack *> &t = *TORDataToGrid::Instance().TrackList();
+    for (int i = 0; i < expected.size(); ++i)
+        QVERIFY(pages()->widget(i)->isAncestorOf(t[i]->Grid));
+}
+
+// Without empty tracks the page of the file's first track stays active after sorting.
+void TestOpenSave::openingActivatesTheFilesFirstTrack()
+{
+    setDocument({{"Gleis 12", 1}, {"Gleis 3", 2}});
+    const QString file = savedDocument("zwei.xml");
+    QVERIFY(!file.isEmpty());
+    setDocument({{"Anderes", 1}});
+    QVERIFY(m_form->OpenTransferFile(file));
+    QCOMPARE(captions(pages()), (QStringList{"Gleis 3", "Gleis 12", "Vitrinenangabe", "Zugspeicher"}));
+    QCOMPARE(pages()->tabText(pages()->currentIndex()), QString("Gleis 12"));
+    QCOMPARE(TORMain::Instance().CurrentGrid(pages()),
+             TORMain::Instance().FindTrackByName("Gleis 12")->Grid);
+}
+
+void TestOpenSave::sortingMovesEachPageOnce()
+{
+    QList<QPair<QString, int>> tracks;
+    for (int n = 40; n >= 1; --n)
+        tracks.append({QString::number(n), 1});
+    setDocument(tracks);
+    int moves = 0;
+    connect(pages()->tabBar(), &QTabBar::tabMoved, this, [&moves] { ++moves; });
+    QVERIFY(m_form->SortTrackPages());
+    QVERIFY2(moves <= 40, qPrintable(QString::number(moves)));
+    QCOMPARE(pages()->tabText(0), QString("1"));
+    QCOMPARE(pages()->tabText(39), QString("40"));
+    QCOMPARE(trackNumbers().first(), QString("1"));
 }
 
 // A begin index far beyond the grid (which would have sized a grid of a billion columns) is
