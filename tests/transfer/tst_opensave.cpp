@@ -116,6 +116,7 @@ private slots:
     void backupsKeepTheDocumentsPermissions_data();
     void backupsKeepTheDocumentsPermissions();
     void failingBackupOnlyWarns();
+    void documentIsBuiltOnceForBackupAndTarget();
     void openingPutsPagesInPlaceWithoutMovingThem();
     void openingActivatesTheFilesFirstTrack();
     void sortingMovesEachPageOnce();
@@ -678,6 +679,29 @@ void TestOpenSave::failingBackupOnlyWarns()
                  warnings.first().endsWith("Die Transferdatei wird trotzdem gespeichert."),
              qPrintable(warnings.first()));
     QVERIFY(readAll(file).contains("<No>Gleis 1</No>"));
+}
+
+// The backup and the target are two writes of one built document: a document that cannot be
+// built is reported once and written nowhere.
+void TestOpenSave::documentIsBuiltOnceForBackupAndTarget()
+{
+    setDocument({{"Gleis 1", 1}});
+    QList<TORTrack *> &tracks = *TORDataToGrid::Instance().TrackList();
+    TORTrack *first = tracks.first();
+    first->Trains.push_back(nullptr); // no train: writing it fails
+    const QString file = m_docs + "/kaputt.xml";
+    QVERIFY(!m_form->SaveTransferFile(file));
+    first->Trains.pop_back();
+    QCOMPARE(m_responder->Texts(MessageResponder::Kind::Error),
+             QStringList{"Speichern der XML-Daten fehlgeschlagen !"});
+    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(QDir(m_backups).entryList(QDir::Files).isEmpty());
+
+    // Built once, the same document goes to both places.
+    QVERIFY(m_form->SaveTransferFile(file));
+    const QStringList stamped = QDir(m_backups).entryList({"kaputt*_Backup.xml"}, QDir::Files);
+    QCOMPARE(stamped.size(), 1);
+    QCOMPARE(readAll(m_backups + "/" + stamped.first()), readAll(file));
 }
 
 // Pages of a document are built in their final order: no track page is moved or removed
