@@ -8,9 +8,28 @@
 // Targets: open <= 2 x xmllint, save <= 2 x open; twice the trains should take about twice the
 // time (shown as the ratio of the 2N and N figures).
 //
-//   bench_transfer [--trains N] [--runs R] [--keep DIR]
-//   (N and 2N trains, default 2500; R runs, default 5; --keep leaves the files in DIR)
+// Then a station of many tracks (one train each, every tenth track empty, in shuffled order) is
+// opened through the main window as the menu command does: read, pages built, sorted, empty
+// tracks dropped. Each size runs in a process of its own; opening a second time also empties
+// the pages of the first. Target: twice the tracks take at most 2.5 times as long to open (Qt's
+// page control still walks its pages for some steps of each page added or removed).
+//
+//   bench_transfer [--trains N] [--runs R] [--keep DIR] [--tracks T]
+//   (N and 2N trains, default 2500; R runs, default 5; --keep leaves the files in DIR;
+//    T and 2T tracks, default 2000)
+//   bench_transfer --open-tracks T   one process of the track figures: "T <open ms> <again ms>"
+//
+// Figures on the development machine (release build, 2 cores shared with other builds, so
+// single runs vary by a third), opening tracks in shuffled order:
+//   haltweiser --open, whole command   1,000      2,000       4,000 tracks
+//     before                           11.5 s     56.7 s      297 s
+//     after                             1.4 s      3.1 s      6.7 s
+//   this benchmark after (cpu, fastest of 3): open 2,000: 1.7-2.2 s, 4,000: 4.1-5.4 s
+//   (x1.8-2.6); opening again (emptying the pages first) x2.4-2.9. What still grows faster than
+//   the tracks is Qt's: the tab bar and the page stack walk their pages for each page added
+//   or removed, and a raise inside each grid walks the sibling pages.
 #include "app/TConfiguration.h"
+#include "app/TMainForm.h"
 #include "app/TORMain.h"
 #include "grid/TORDataToGrid.h"
 #include "model/TORTrack.h"
@@ -21,7 +40,8 @@
 #include "showcase/TORShowCase.h"
 #include "transfer/TORXML_Data.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QTabWidget>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -215,11 +235,103 @@ bool measure(const QString &folder, const QString &schema, const QString &xmllin
         [] {});
 }
 
+// A document of `tracks` tracks "Gleis 1" ... in shuffled order; every tenth track has no train.
+QByteArray manyTracks(int tracks)
+{
+    std::vector<int> numbers(static_cast<size_t>(tracks));
+    for (int i = 0; i < tracks; ++i)
+        numbers[size_t(i)] = i + 1;
+    std::shuffle(numbers.begin(), numbers.end(), std::mt19937(4711u));
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                     "<Header xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                     "xsi:noNamespaceSchemaLocation=\"haltweis.xsd\">"
+                     "<STRUCTUREDATEN_0><Version>2.0.0.0</Version>";
+    for (const int n : numbers) {
+        const QByteArray no = QByteArray::number(n);
+        xml += "<TRACK><Row1>Wagenstandsanzeiger;RM;Mannheim Hbf;Gleis " + no +
+               ";</Row1><Row2/><No>Gleis " + no + "</No><Annotation/><Reference> A   B   C</Reference>";
+        if (n % 10 != 0)
+            xml += "<TRAIN><Time>08.15</Time><Type>ICE</Type><No>" + no +
+                   "</No><Dest>Hamburg-Altona</Dest><TrainBeginIndex>7</TrainBeginIndex>"
+                   "<WAGGON><IsWaggon>true</IsWaggon><Type>2</Type><Length>2</Length></WAGGON>"
+                   "<WAGGON><IsWaggon>false</IsWaggon><Type>&amp;lt;</Type><Length>1</Length></WAGGON>"
+                   "</TRAIN>";
+        xml += "</TRACK>";
+    }
+    xml += "<Showcase><OrderRangeFrom>13.12.2026</OrderRangeFrom><OrderRangeTo>12.12.2027</OrderRangeTo>"
+           "<StationName>RM</StationName><OrderOccasion>Fahrplanwechsel</OrderOccasion></Showcase>"
+           "</STRUCTUREDATEN_0></Header>\n";
+    return xml;
+}
+
+// One process of the track figures: opens the document twice through the main window.
+int openTracks(int tracks)
+{
+    QTemporaryDir dir;
+    const QString schema = AppPaths::BesideExecutable(QStringLiteral("haltweis.xsd"));
+    const QString path = dir.filePath(QStringLiteral("station.xml"));
+    QFile file(path);
+    if (!dir.isValid() || !QFile::copy(schema, dir.filePath(QStringLiteral("haltweis.xsd"))) ||
+        !file.open(QIODevice::WriteOnly) || file.write(manyTracks(tracks)) < 0)
+        return 1;
+    file.close();
+    TMainForm form;
+    // CPU time: what other work on the machine disturbs least.
+    double cpu = processCpuMs();
+    const bool first = form.OpenTransferFile(path);
+    const qint64 open = qint64(processCpuMs() - cpu);
+    cpu = processCpuMs();
+    const bool second = form.OpenTransferFile(path);
+    const qint64 again = qint64(processCpuMs() - cpu);
+    const int expected = tracks - tracks / 10 + 2; // the summary page and the train store
+    if (!first || !second || form.PageControl()->count() != expected) {
+        std::fprintf(stderr, "opening %d tracks failed (%d pages)\n", tracks, form.PageControl()->count());
+        return 1;
+    }
+    std::printf("%d %lld %lld\n", tracks, static_cast<long long>(open), static_cast<long long>(again));
+    return 0;
+}
+
+bool measureTracksOnce(const QString &program, int tracks, qint64 &open, qint64 &again)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QTemporaryDir home; // the main window makes its folders there
+    env.insert(QStringLiteral("HOME"), home.path());
+    p.setProcessEnvironment(env);
+    p.start(program, {QStringLiteral("--open-tracks"), QString::number(tracks)});
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return false;
+    const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
+    if (parts.size() != 3)
+        return false;
+    open = parts[1].toLongLong();
+    again = parts[2].toLongLong();
+    return true;
+}
+
+// The fastest of `runs` processes.
+bool measureTracks(const QString &program, int tracks, int runs, qint64 &open, qint64 &again)
+{
+    open = again = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < runs; ++i) {
+        qint64 o = 0, a = 0;
+        if (!measureTracksOnce(program, tracks, o, a))
+            return false;
+        open = std::min(open, o);
+        again = std::min(again, a);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The track figures need the main window; it is never shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     ConsoleResponder responder;
     Messages::SetResponder(&responder);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -232,7 +344,7 @@ int main(int argc, char **argv)
         ReadConfiguration(Configuration());
     const QString schema = AppPaths::BesideExecutable(QStringLiteral("haltweis.xsd"));
 
-    int trains = 2500, runs = 5;
+    int trains = 2500, runs = 5, tracks = 2000;
     QString keep;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
@@ -242,6 +354,10 @@ int main(int argc, char **argv)
             runs = std::max(1, args[i + 1].toInt());
         else if (args[i] == QLatin1String("--keep"))
             keep = args[i + 1];
+        else if (args[i] == QLatin1String("--tracks"))
+            tracks = std::max(10, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--open-tracks"))
+            return openTracks(std::max(10, args[i + 1].toInt()));
     }
 
     QTemporaryDir dir(keep.isEmpty() ? QDir::tempPath() + QStringLiteral("/bench_transfer-XXXXXX")
@@ -279,5 +395,24 @@ int main(int argc, char **argv)
     const bool saveOk = large.save.cpu <= 2 * large.open.cpu;
     std::printf("targets at %d trains (cpu): open <= 2 x xmllint %s, save <= 2 x open %s\n",
                 2 * trains, openOk ? "met" : "MISSED", saveOk ? "met" : "MISSED");
-    return openOk && saveOk ? 0 : 1;
+
+    // Many tracks, through the main window, each size in a fresh process.
+    qint64 open1 = 0, again1 = 0, open2 = 0, again2 = 0;
+    const int trackRuns = std::min(runs, 3);
+    if (!measureTracks(app.applicationFilePath(), tracks, trackRuns, open1, again1) ||
+        !measureTracks(app.applicationFilePath(), 2 * tracks, trackRuns, open2, again2)) {
+        std::fprintf(stderr, "opening many tracks failed\n");
+        return 1;
+    }
+    std::printf("%6s | %12s | %16s\n", "tracks", "open cpu ms", "open again cpu ms");
+    std::printf("%6d | %12lld | %16lld\n", tracks, static_cast<long long>(open1),
+                static_cast<long long>(again1));
+    std::printf("%6d | %12lld | %16lld\n", 2 * tracks, static_cast<long long>(open2),
+                static_cast<long long>(again2));
+    const double growth = open1 > 0 ? double(open2) / double(open1) : 0.0;
+    const double growthAgain = again1 > 0 ? double(again2) / double(again1) : 0.0;
+    const bool tracksOk = growth <= 2.5;
+    std::printf("2x tracks: open x%.2f (target <= 2.5) %s; open again x%.2f\n", growth,
+                tracksOk ? "met" : "MISSED", growthAgain);
+    return openOk && saveOk && tracksOk ? 0 : 1;
 }

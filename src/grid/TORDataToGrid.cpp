@@ -8,6 +8,8 @@
 #include "platform/Messages.h"
 #include "showcase/TORShowCase.h"
 
+#include <QCoreApplication>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -47,6 +49,79 @@ void moveToEnd(QTabWidget *pageControl, const QString &caption)
     }
 }
 
+// Building the pages of a whole document. Qt's tab bar lays out every visible tab after each
+// insert, item views leave posted events and timers that each later one searches, and looking
+// for the special pages after every new page would do the same: each would make building a
+// document quadratic in its number of tracks. So while a document's pages are built, new tabs
+// (but the first) stay hidden and are shown together at the end, the page control does not
+// repaint, pending events run every few pages, and the special pages are only looked for once
+// one of them exists.
+class PageBuild {
+public:
+    explicit PageBuild(QTabWidget *pageControl)
+        : m_pageControl(pageControl), m_noSpecialPage(pageControl->count() == 0),
+          m_updates(pageControl->updatesEnabled())
+    {
+        if (m_updates)
+            m_pageControl->setUpdatesEnabled(false);
+        s_current = this;
+    }
+    ~PageBuild()
+    {
+        s_current = nullptr;
+        if (!m_hidden.isEmpty()) {
+            QTabBar *bar = m_pageControl->tabBar();
+            for (int i = 0; i < m_pageControl->count(); ++i)
+                if (m_hidden.contains(m_pageControl->widget(i)))
+                    bar->setTabVisible(i, true);
+            bar->updateGeometry(); // the tab widget places its tab bar anew
+        }
+        if (m_updates)
+            m_pageControl->setUpdatesEnabled(true);
+    }
+    PageBuild(const PageBuild &) = delete;
+    PageBuild &operator=(const PageBuild &) = delete;
+
+    static PageBuild *Current(const QTabWidget *pageControl)
+    {
+        return s_current && s_current->m_pageControl == pageControl ? s_current : nullptr;
+    }
+    bool NoSpecialPage() const { return m_noSpecialPage; }
+    void PageAdded(QWidget *page, const QString &caption)
+    {
+        if (caption == QLatin1String(TORDataToGrid::TrainStoreName) ||
+            caption == QLatin1String(TORDataToGrid::ShowcasePageName))
+            m_noSpecialPage = false;
+        // A new page stands at the end, or just before the special pages.
+        int index = -1;
+        for (int i = m_pageControl->count() - 1; i >= 0 && i >= m_pageControl->count() - 3; --i)
+            if (m_pageControl->widget(i) == page)
+                index = i;
+        if (index < 0)
+            index = m_pageControl->indexOf(page);
+        if (index > 0) {
+            m_pageControl->tabBar()->setTabVisible(index, false);
+            m_hidden.insert(page);
+        }
+    }
+    // Every few pages the events the new grids posted and the timers they started (their delayed
+    // layouts) run, so that Qt's lists of both stay short; user input waits.
+    void PageFilled()
+    {
+        if (++m_filled % kPagesBetweenEvents == 0)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+private:
+    static constexpr int kPagesBetweenEvents = 16;
+    static PageBuild *s_current;
+    QTabWidget *m_pageControl;
+    int m_filled = 0;
+    bool m_noSpecialPage;
+    bool m_updates;
+    QSet<const QWidget *> m_hidden;
+};
+PageBuild *PageBuild::s_current = nullptr;
 } // namespace
 
 TORDataToGrid &TORDataToGrid::Instance()
@@ -160,6 +235,7 @@ bool TORDataToGrid::BuildTrackPages(QTabWidget *pageControl, int mode)
         HtmlGrid *lastGrid = nullptr;
         // A copy: building never changes the list, but a track must not be skipped if it did.
         const QList<TORTrack *> tracks = *m_trackList;
+        PageBuild build(pageControl);
         for (TORTrack *track : tracks) {
             if (!track)
                 continue;
@@ -176,6 +252,7 @@ bool TORDataToGrid::BuildTrackPages(QTabWidget *pageControl, int mode)
             ok = FillSectorRow(track) && ok;
             ok = FillTrainRows(track) && ok;
             lastGrid = grid;
+            build.PageFilled();
         }
         if (!CreateTrackPage(pageControl, QString::fromLatin1(ShowcasePageName)))
             return false;
@@ -198,8 +275,13 @@ HtmlGrid *TORDataToGrid::CreateTrackPage(QTabWidget *pageControl, const QString 
         pageControl->addTab(page, caption);
 
         // The summary page and then the train store always stay the last two pages.
-        moveToEnd(pageControl, QString::fromLatin1(ShowcasePageName));
-        moveToEnd(pageControl, QString::fromLatin1(TrainStoreName));
+        PageBuild *build = PageBuild::Current(pageControl);
+        if (!build || !build->NoSpecialPage()) {
+            moveToEnd(pageControl, QString::fromLatin1(ShowcasePageName));
+            moveToEnd(pageControl, QString::fromLatin1(TrainStoreName));
+        }
+        if (build)
+            build->PageAdded(page, caption);
         if (caption == QLatin1String(TrainStoreName))
             pageControl->tabBar()->setTabTextColor(pageControl->indexOf(page), Qt::red);
 

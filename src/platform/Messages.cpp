@@ -128,7 +128,9 @@ QString GuiResponder::SaveFile(const FileRequest &req)
 {
     const QString start = req.fileName.isEmpty() ? req.directory
                                                  : req.directory + QLatin1Char('/') + req.fileName;
-    return withExtension(QFileDialog::getSaveFileName(parentWindow(), req.title, start, req.filter),
+    // The program asks its own question before overwriting; Qt's (English) one would come first.
+    return withExtension(QFileDialog::getSaveFileName(parentWindow(), req.title, start, req.filter,
+                                                      nullptr, QFileDialog::DontConfirmOverwrite),
                          req.defaultExtension);
 }
 

@@ -5,17 +5,21 @@
 #include "grid/TORDataToGrid.h"
 #include "model/TORTrack.h"
 #include "platform/AppPaths.h"
+#include "platform/HtmlGrid.h"
 #include "platform/Messages.h"
 #include "showcase/TORShowCase.h"
 #include "transfer/TORXML_Data.h"
+#include "transfer/TrackPages.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
@@ -49,7 +53,12 @@ bool replaceSchema(const QString &source, const QString &target)
     QFile::remove(temp);
     if (!QFile::copy(source, temp))
         return false;
-    AppPaths::ClearReadOnly(target);
+#ifdef Q_OS_WIN
+    // Windows refuses to delete a read-only file; elsewhere removing needs no write permission,
+    // and the mode of a file the program did not make is never changed.
+    if (!QFileInfo(target).isSymLink())
+        AppPaths::ClearReadOnly(target);
+#endif
     if (!QFile::remove(target) || !QFile::rename(temp, target)) {
         QFile::remove(temp);
         return false;
@@ -81,6 +90,24 @@ bool ensureSchemaBeside(const QString &folder, const QString &action)
     return true;
 }
 
+// Empties the page control for a new document. With page 0 current and the tab bar hidden, no
+// removal makes the page control switch pages or lay out the remaining tabs, and with the posted
+// events delivered no page's widgets have to search them when they are freed: emptying stays
+// linear in the number of pages.
+void clearPages(QTabWidget *pageControl)
+{
+    const QSignalBlocker blocker(pageControl);
+    QTabBar *bar = pageControl->tabBar();
+    const bool barShown = !bar->isHidden();
+    if (barShown)
+        bar->hide();
+    pageControl->setCurrentIndex(0);
+    QCoreApplication::sendPostedEvents();
+    TORMain::Instance().ClearAllPages(pageControl);
+    if (barShown)
+        bar->show();
+}
+
 // The checks that come before the file name is known: a validity period, some track besides
 // the train store and a station name that can be a file name. `proposed` gets the station name.
 bool checkBeforeSaving(TMainForm &form, QString &proposed)
@@ -105,8 +132,9 @@ bool checkBeforeSaving(TMainForm &form, QString &proposed)
 }
 
 // Copies of the previous file (first time only) and of the document being saved, in the backup
-// folder. Failing backups never keep the document from being saved.
-void writeBackups(QWidget *owner, const QString &file, const QList<TORTrack *> *tracks)
+// folder. Failing backups are warnings: they never keep the document from being saved and never
+// count as a failed save. A backup keeps the permissions of the document it copies.
+void writeBackups(TORXML_Data &document, const QString &file)
 {
     const QString dir = AppPaths::BackupDir();
     if (!AppPaths::ForceDirectories(dir)) {
@@ -119,12 +147,25 @@ void writeBackups(QWidget *owner, const QString &file, const QList<TORTrack *> *
     const QString backupFolder = dir.endsWith(QLatin1Char('/')) || dir.endsWith(QLatin1Char('\\'))
                                      ? dir
                                      : dir + QLatin1Char('/');
-    if (QFileInfo(file).isFile())
-        AppPaths::CopyNoOverwrite(file, backupFolder + base + QStringLiteral("_BACKUP.xml"));
+    // A new file gets the user's default mode (and a copy may get more); a backup is as private
+    // as the document. The "User" flags tell what the running user may do, not the file's mode.
+    const QFileInfo existing(file);
+    const QFile::Permissions mode =
+        existing.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    const QString old = backupFolder + base + QStringLiteral("_BACKUP.xml");
+    if (existing.isFile() && AppPaths::CopyNoOverwrite(file, old))
+        QFile::setPermissions(old, mode);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("dd_MM_yyyy_hh_mm_ss"));
-    TORXML_Data backup(owner, backupFolder + base + stamp + QStringLiteral("_Backup.xml"),
-                       backupFolder, tracks);
-    backup.Save();
+    const QString copy = backupFolder + base + stamp + QStringLiteral("_Backup.xml");
+    QString reason;
+    if (!document.SaveCopy(copy, reason)) {
+        Messages::Warning(QStringLiteral("Die Sicherheitskopie „%1“ konnte nicht geschrieben werden "
+                                         "(%2). Die Transferdatei wird trotzdem gespeichert.")
+                              .arg(QDir::toNativeSeparators(copy), reason));
+        return;
+    }
+    if (existing.isFile())
+        QFile::setPermissions(copy, mode);
 }
 
 // Everything after the file name is known: overwrite question, backups, schema, writing.
@@ -137,16 +178,18 @@ bool saveToFile(TMainForm &form, const QString &chosen)
         return false;
 
     WaitCursor cursor;
-    const QList<TORTrack *> *tracks = TORDataToGrid::Instance().TrackList();
-    writeBackups(&form, file, tracks);
     const QString folder = folderOf(file);
+    // The document is built once; the backup and the target are two writes of it.
+    TORXML_Data data(&form, file, folder, TORDataToGrid::Instance().TrackList());
+    if (!data.Built())
+        return false; // the writer has said why
+    writeBackups(data, file);
     // The writer would make a missing folder anyway; the schema has to go into it first.
     AppPaths::ForceDirectories(folder);
     if (!ensureSchemaBeside(folder, QStringLiteral("gespeichert")))
         return false;
-    // The writer builds the whole file beside the target and renames it over it, so the
+    // The writer writes the whole file beside the target and renames it over it, so the
     // previous file stays intact when anything fails.
-    TORXML_Data data(&form, file, folder, tracks);
     if (!data.Save())
         return false;
     form.CurrentFileName = file;
@@ -228,8 +271,13 @@ bool TMainForm::OpenTransferFile(const QString &file)
         TORDataToGrid &presenter = TORDataToGrid::Instance();
         presenter.ClearTrackList(); // the train store is kept with its trains
         TORMain::Instance().CurrentTrack = nullptr;
-        TORMain::Instance().ClearAllPages(m_pageControl);
+        clearPages(m_pageControl);
         presenter.SetShowCase(std::move(showCase));
+        // The pages come out sorted and without empty tracks when the list is settled first:
+        // sorting and deleting thousands of pages one by one would move and remove their tabs.
+        // After opening, the file's first track is active, unless an empty track went away.
+        const TORTrack *first = tracks->isEmpty() ? nullptr : tracks->first();
+        const bool dropped = TrackPages::OrderForOpening(*tracks);
         presenter.SetTrackList(tracks.release());
 
         bool built = false;
@@ -241,8 +289,14 @@ bool TMainForm::OpenTransferFile(const QString &file)
         if (m_pageControl->count() > 0) {
             {
                 const QSignalBlocker blocker(m_pageControl);
-                m_pageControl->setCurrentIndex(0);
+                QWidget *page = !dropped && first && first->Grid ? first->Grid->parentWidget() : nullptr;
+                if (page && m_pageControl->indexOf(page) >= 0)
+                    m_pageControl->setCurrentWidget(page);
+                else
+                    m_pageControl->setCurrentIndex(0);
             }
+            // Nothing left to do for either with a list settled as above; they stay for what
+            // the list cannot settle (a page kept behind the special pages by its number).
             built = SortTrackPages() && built;
             built = DeleteEmptyTracks() && built;
             WireGrids();

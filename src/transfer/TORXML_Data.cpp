@@ -14,10 +14,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
+#include <QStringDecoder>
 
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -25,6 +29,19 @@ namespace {
 const char *const kSchemaFileName = "haltweis.xsd";
 const char *const kXsiNamespace = "http://www.w3.org/2001/XMLSchema-instance";
 const char *const kNoTimeText = "99.99";
+
+// What the model can hold. Every track grid has 100 columns and the objects of a train stand
+// from column 7 on; a train cannot begin anywhere else.
+constexpr int kGridColumns = 100;
+constexpr int kFirstObjectColumn = 7;
+// Grid positions of trains and objects are set again whenever a page is built; a stored one
+// only has to be a harmless number.
+constexpr int kMaxStoredPosition = 1 << 20;
+// Copies and display cases of an order: far more than any station orders, far from overflow.
+constexpr int kMaxCopies = 9999;
+constexpr int kMaxShowCaseType = 4; // single to quadruple case; 0 when not given
+constexpr double kMaxPaperSize = 100000; // in the unit typed (mm or cm): far beyond any poster
+constexpr int kMaxNotes = 12;           // lines of the warning about replaced values
 
 QString msgCreateFailed() { return QStringLiteral("Anlegen der XML-Daten fehlgeschlagen !"); }
 QString msgSaveFailed() { return QStringLiteral("Speichern der XML-Daten fehlgeschlagen !"); }
@@ -218,17 +235,27 @@ bool writeShowCase(xmlNode *structure, const TORShowCase *sc)
 
 // ---- reading ----
 
+// UTF-8 as libxml2 hands it over. QString::fromUtf8 would drop a leading U+FEFF; a text keeps
+// it, so that opening and saving never change what was written.
+QString fromUtf8Kept(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                       QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 // The text of an element: its text and CDATA children joined; null when it has none.
 QString textOf(const xmlNode *node)
 {
     const xmlNode *child = node->children;
     if (child && !child->next && (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE))
-        return QString::fromUtf8(reinterpret_cast<const char *>(child->content));
+        return child->content ? fromUtf8Kept(reinterpret_cast<const char *>(child->content))
+                              : QString();
     QByteArray joined;
     for (; child; child = child->next)
         if ((child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) && child->content)
             joined += reinterpret_cast<const char *>(child->content);
-    return QString::fromUtf8(joined);
+    return joined.isNull() ? QString() : fromUtf8Kept(joined);
 }
 
 // The platform's boolean conversion: any integer (0 false), or true/false in any case.
@@ -419,6 +446,9 @@ struct TORXML_Data::Private {
     bool oldFile = false;
     bool waggonsWithoutVariant = false;
     QString readError; // what made reading fail, for the message box
+    QString where;     // the record being read ("Gleis „1“"), for the notes
+    QStringList notes; // values the reader had to replace, for one warning after reading
+    int droppedNotes = 0;
 
     ~Private() { FreeTracks(); }
     void FreeTracks()
@@ -468,6 +498,53 @@ struct TORXML_Data::Private {
                                   .arg(text, QString::fromUtf8(reinterpret_cast<const char *>(node->name))));
         return true;
     }
+    // A value the model cannot hold was replaced: noted with its place in the file.
+    void Note(const xmlNode *node, const QString &text)
+    {
+        if (notes.size() >= kMaxNotes) {
+            ++droppedNotes;
+            return;
+        }
+        if (node)
+            notes << QStringLiteral("Zeile %1 (%2): %3").arg(xmlGetLineNo(node)).arg(where, text);
+        else
+            notes << QStringLiteral("%1: %2").arg(where, text);
+    }
+    // Keeps an integer when it lies in [low, high]; otherwise replaces it by `fallback` and, for
+    // values the user sees, notes it.
+    void Bound(const xmlNode *node, int &value, int low, int high, int fallback,
+               const QString &what)
+    {
+        if (value >= low && value <= high)
+            return;
+        if (!what.isEmpty())
+            Note(node, QStringLiteral("%1 %2 liegt außerhalb von %3 bis %4; %5 wird verwendet.")
+                           .arg(what, QString::number(value), QString::number(low),
+                                QString::number(high), QString::number(fallback)));
+        value = fallback;
+    }
+    void BoundReal(const xmlNode *node, double &value, const QString &what)
+    {
+        if (std::isfinite(value) && value >= 0 && value <= kMaxPaperSize)
+            return;
+        Note(node, QStringLiteral("%1 %2 liegt außerhalb von 0 bis %3; 0 wird verwendet.")
+                       .arg(what, LocaleNumbers::FloatToStr(value),
+                            LocaleNumbers::FloatToStr(kMaxPaperSize)));
+        value = 0;
+    }
+    QString NotesText() const
+    {
+        if (notes.isEmpty())
+            return QString();
+        QString text = QStringLiteral("Beim Lesen von „%1“ wurde Folgendes angepasst:\n")
+                           .arg(QFileInfo(fileName).fileName()) +
+                       notes.join(QLatin1Char('\n'));
+        if (droppedNotes > 0)
+            text += QStringLiteral("\n… (%1 weitere)").arg(droppedNotes);
+        return text;
+    }
+    void RenameReservedTracks();
+
     static void ReadText(const xmlNode *node, QString &value)
     {
         const QString text = textOf(node);
@@ -554,6 +631,12 @@ TORWaggon *TORXML_Data::Private::ReadWaggon(const xmlNode *node)
         }
     }
 
+    // Length and position are set again when the page is built; the orientation is seen.
+    Bound(node, length, 0, 2, 0, QString());
+    Bound(node, gridCol, 0, kMaxStoredPosition, 0, QString());
+    Bound(node, gridRow, 0, kMaxStoredPosition, 0, QString());
+    Bound(node, waggonAlign, 0, 2, 0, QStringLiteral("Wagenausrichtung (WaggonAlign)"));
+
     auto *w = new TORWaggon(isWaggon, no, type, length, symbols, symbolsRegio, diffDest, gridRow,
                             gridCol, 0, 0);
     w->WaggonAlign = waggonAlign;
@@ -575,6 +658,7 @@ TORWaggon *TORXML_Data::Private::ReadWaggon(const xmlNode *node)
 TORTrain *TORXML_Data::Private::ReadTrain(const xmlNode *node)
 {
     TrainValues v;
+    const xmlNode *beginNode = node;
     std::vector<TORWaggon *> waggons;
     auto fail = [&waggons]() -> TORTrain * {
         qDeleteAll(waggons);
@@ -615,6 +699,7 @@ TORTrain *TORXML_Data::Private::ReadTrain(const xmlNode *node)
             ok = ReadInt(c, v.gridRow);
         } else if (std::strcmp(n, "TrainBeginIndex") == 0) {
             ok = ReadInt(c, v.trainBeginIndex);
+            beginNode = c;
         } else if (std::strcmp(n, "LH") == 0) {
             ReadText(c, v.lh);
         } else if (std::strcmp(n, "SecondDestination") == 0) {
@@ -644,6 +729,20 @@ TORTrain *TORXML_Data::Private::ReadTrain(const xmlNode *node)
 
     if (oldFile)
         RedistributeOldTrainNumbers(v);
+
+    // -1 is the reader's "not given", which the train turns into the first object column. Any
+    // other column outside the grid would place the objects nowhere (or overflow counting them).
+    if (v.trainBeginIndex != -1)
+        Bound(beginNode, v.trainBeginIndex, kFirstObjectColumn, kGridColumns - 1,
+              kFirstObjectColumn, QStringLiteral("Anfangsspalte (TrainBeginIndex)"));
+    Bound(node, v.gridRow, 0, kMaxStoredPosition, 0, QString());
+    Bound(node, v.trainTypeIndex, -1, INT_MAX, -1, QString()); // -1: not in the catalogue
+    if (v.trainAlignment != -1 && v.trainAlignment != 1) {
+        Note(node, QStringLiteral("Zugausrichtung (TrainAlignment) %1 ist weder -1 noch 1; -1 wird "
+                                  "verwendet.")
+                       .arg(v.trainAlignment));
+        v.trainAlignment = -1;
+    }
 
     auto *train = new TORTrain(v.time, v.type, v.no, v.name, v.anno, v.annoRawData, v.dest,
                                v.destVia, v.gridRow, v.trainBeginIndex, v.lh, v.secondDestination,
@@ -681,6 +780,7 @@ TORTrack *TORXML_Data::Private::ReadTrack(const xmlNode *node)
 {
     QString row1, row2, no, annotation, reference;
     std::vector<TORTrain *> trains;
+    where = QStringLiteral("Gleis ohne Nummer");
     for (const xmlNode *c = node->children; c; c = c->next) {
         if (c->type != XML_ELEMENT_NODE)
             continue;
@@ -697,6 +797,7 @@ TORTrack *TORXML_Data::Private::ReadTrack(const xmlNode *node)
             ReadText(c, row2);
         } else if (named(c, "No")) {
             ReadText(c, no);
+            where = QStringLiteral("Gleis „%1“").arg(no);
         } else if (named(c, "Annotation")) {
             ReadText(c, annotation);
         } else if (named(c, "Reference")) {
@@ -709,6 +810,7 @@ TORTrack *TORXML_Data::Private::ReadTrack(const xmlNode *node)
 bool TORXML_Data::Private::ReadShowCase(const xmlNode *node)
 {
     auto sc = std::make_unique<TORShowCase>();
+    where = QStringLiteral("Vitrinenangabe");
     for (const xmlNode *c = node->children; c; c = c->next) {
         if (c->type != XML_ELEMENT_NODE)
             continue;
@@ -724,16 +826,25 @@ bool TORXML_Data::Private::ReadShowCase(const xmlNode *node)
             sc->OrderOccasion = t.isEmpty() ? QStringLiteral("Fahrplanwechsel") : t;
         } else if (named(c, "Specimens")) {
             ok = ReadInt(c, sc->Specimens);
+            Bound(c, sc->Specimens, 0, kMaxCopies, 0, QStringLiteral("Exemplare (Specimens)"));
         } else if (named(c, "ShowCaseCount")) {
             ok = ReadInt(c, sc->ShowCaseCount);
+            Bound(c, sc->ShowCaseCount, 0, kMaxCopies, 0,
+                  QStringLiteral("Anzahl der Vitrinen (ShowCaseCount)"));
         } else if (named(c, "PaperFormat_Height")) {
             ok = ReadReal(c, sc->PaperFormat_Height);
+            BoundReal(c, sc->PaperFormat_Height, QStringLiteral("Papierhöhe (PaperFormat_Height)"));
         } else if (named(c, "PaperFormat_Width")) {
             ok = ReadReal(c, sc->PaperFormat_Width);
+            BoundReal(c, sc->PaperFormat_Width, QStringLiteral("Papierbreite (PaperFormat_Width)"));
         } else if (named(c, "VisiblePaperFormat_Height")) {
             ok = ReadReal(c, sc->VisiblePaperFormat_Height);
+            BoundReal(c, sc->VisiblePaperFormat_Height,
+                      QStringLiteral("sichtbare Höhe (VisiblePaperFormat_Height)"));
         } else if (named(c, "VisiblePaperFormat_Width")) {
             ok = ReadReal(c, sc->VisiblePaperFormat_Width);
+            BoundReal(c, sc->VisiblePaperFormat_Width,
+                      QStringLiteral("sichtbare Breite (VisiblePaperFormat_Width)"));
         }
         if (!ok)
             return false;
@@ -745,6 +856,7 @@ bool TORXML_Data::Private::ReadShowCase(const xmlNode *node)
 bool TORXML_Data::Private::ReadShowCaseRow(const xmlNode *node)
 {
     auto row = std::make_unique<TORShowCaseRows>();
+    where = QStringLiteral("Vitrinenangabe");
     for (const xmlNode *c = node->children; c; c = c->next) {
         if (c->type != XML_ELEMENT_NODE)
             continue;
@@ -753,16 +865,26 @@ bool TORXML_Data::Private::ReadShowCaseRow(const xmlNode *node)
             ReadText(c, row->Gleis);
         } else if (named(c, "PaperFormat_Height")) {
             ok = ReadReal(c, row->PaperFormat_Height);
+            BoundReal(c, row->PaperFormat_Height, QStringLiteral("Papierhöhe (PaperFormat_Height)"));
         } else if (named(c, "PaperFormat_Width")) {
             ok = ReadReal(c, row->PaperFormat_Width);
+            BoundReal(c, row->PaperFormat_Width, QStringLiteral("Papierbreite (PaperFormat_Width)"));
         } else if (named(c, "ShownPaperFormat_Height")) {
             ok = ReadReal(c, row->ShownPaperFormat_Height);
+            BoundReal(c, row->ShownPaperFormat_Height,
+                      QStringLiteral("sichtbare Höhe (ShownPaperFormat_Height)"));
         } else if (named(c, "ShownPaperFormat_Width")) {
             ok = ReadReal(c, row->ShownPaperFormat_Width);
+            BoundReal(c, row->ShownPaperFormat_Width,
+                      QStringLiteral("sichtbare Breite (ShownPaperFormat_Width)"));
         } else if (named(c, "ShowCaseType")) {
             ok = ReadInt(c, row->ShowCaseType);
+            Bound(c, row->ShowCaseType, 0, kMaxShowCaseType, 0,
+                  QStringLiteral("Vitrinenart (ShowCaseType)"));
         } else if (named(c, "CountTrackIndicator")) {
             ok = ReadInt(c, row->CountTrackIndicator);
+            Bound(c, row->CountTrackIndicator, 0, kMaxCopies, 0,
+                  QStringLiteral("Anzahl (CountTrackIndicator)"));
         } else if (named(c, "Material")) {
             const QString t = textOf(c);
             row->Material = t.isEmpty() ? QStringLiteral("BLF") : t;
@@ -801,7 +923,7 @@ bool TORXML_Handle::SchemaMatchesVersion(const QString &schemaPath)
                                        "befindet nicht im richtigen Verzeichnis !"));
         return false;
     }
-    AppPaths::ClearReadOnly(schemaPath);
+    // Only read: its mode stays as it is (and a link is never followed to change another file).
     QString message;
     xmlDoc *doc = Tdm_XML::ReadFile(schemaPath, message);
     Tdm_XML &module = Tdm_XML::Instance();
@@ -870,7 +992,7 @@ TORXML_Data::TORXML_Data(QWidget *owner, const QString &fileName, const QString 
         // Opening asks for an existing file; a name that is gone by now is a failed load.
         message = QStringLiteral("Die Datei „%1“ wurde nicht gefunden.").arg(d->fileName);
     } else {
-        AppPaths::ClearReadOnly(d->fileName);
+        // Reading needs no write permission; the document's mode is left alone.
         doc = Tdm_XML::ReadFile(d->fileName, message);
     }
     if (doc) {
@@ -903,6 +1025,8 @@ TORXML_Data::TORXML_Data(QWidget *owner, const QString &fileName, const QString 
     d->doc = doc;
     if (ReadModel()) {
         m_loaded = true;
+        if (!d->notes.isEmpty())
+            Messages::Warning(d->NotesText());
     } else if (!m_newer) {
         if (!d->readError.isEmpty())
             Messages::Information(d->readError);
@@ -925,44 +1049,87 @@ int writeToSaveFile(void *context, const char *buffer, int len)
 int closeNothing(void *) { return 0; }
 } // namespace
 
-bool TORXML_Data::Save()
+namespace {
+// Writes the document beside `path` and renames it over `path` only when complete; false with
+// the reason when anything failed (the previous file is then untouched).
+bool writeDocument(xmlDoc *doc, const QString &path, QString &reason)
 {
-    if (!m_saving || !d->created || !d->doc)
-        return false;
-    if (!d->written) {
-        // A document that could not be built completely would replace a good file by a part.
+    if (QFileInfo(path).isDir()) {
+        reason = QStringLiteral("„%1“ ist ein Ordner").arg(QDir::toNativeSeparators(path));
         return false;
     }
+    // QSaveFile gives the new file the old one's permissions, but as Qt reports them: with the
+    // running user's rights mixed in (root may write anything). The file's own mode is kept.
+    const QFileInfo before(path);
+    const bool existed = before.exists();
+    const QFile::Permissions mode =
+        before.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        reason = file.errorString();
+        return false;
+    }
+    bool ok = false;
+    if (xmlSaveCtxtPtr save = xmlSaveToIO(writeToSaveFile, closeNothing, &file, "ISO-8859-1", 0)) {
+        ok = xmlSaveDoc(save, doc) >= 0;
+        ok = xmlSaveClose(save) >= 0 && ok;
+    }
+    ok = ok && file.error() == QFileDevice::NoError;
+    if (ok && !file.commit()) {
+        reason = file.errorString();
+        return false;
+    }
+    if (ok && existed)
+        QFile::setPermissions(path, mode);
+    if (!ok) {
+        reason = file.error() != QFileDevice::NoError ? file.errorString()
+                                                      : QStringLiteral("Schreibfehler");
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool TORXML_Data::Built() const { return m_saving && d->created && d->doc && d->written; }
+
+bool TORXML_Data::Save()
+{
+    // A document that could not be built completely would replace a good file by a part.
+    if (!Built())
+        return false;
     const QFileInfo target(d->fileName);
     const QString folder = d->folder.isEmpty() ? target.absolutePath() : d->folder;
     if (!AppPaths::ForceDirectories(folder) || !AppPaths::ForceDirectories(target.absolutePath())) {
         Messages::Error(msgCreateFailed());
         return false;
     }
-    if (target.isDir()) {
-        Messages::Error(msgSaveFailed());
-        return false;
-    }
-
-    // Written beside the target and renamed over it only when complete.
-    QSaveFile file(d->fileName);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok) {
-        xmlSaveCtxtPtr save = xmlSaveToIO(writeToSaveFile, closeNothing, &file, "ISO-8859-1", 0);
-        ok = save != nullptr;
-        if (ok) {
-            ok = xmlSaveDoc(save, d->doc) >= 0;
-            ok = xmlSaveClose(save) >= 0 && ok;
-        }
-        ok = ok && file.error() == QFileDevice::NoError && file.commit();
-        if (!ok)
-            file.cancelWriting();
-    }
-    if (!ok) {
+    QString reason;
+    if (!writeDocument(d->doc, d->fileName, reason)) {
         Messages::Error(msgSaveFailed());
         return false;
     }
     return true;
+}
+
+bool TORXML_Data::SaveCopy(const QString &path, QString &reason)
+{
+    if (!Built()) {
+        reason = QStringLiteral("das Dokument wurde nicht vollständig aufgebaut");
+        return false;
+    }
+    // A copy goes into a folder others may write to as well: never through a link placed there.
+    if (QFileInfo(path).isSymLink()) {
+        reason = QStringLiteral("„%1“ ist eine Verknüpfung").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!AppPaths::ForceDirectories(folder)) {
+        reason = QStringLiteral("der Ordner „%1“ kann nicht angelegt werden")
+                     .arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    return writeDocument(d->doc, path, reason);
 }
 
 QList<TORTrack *> *TORXML_Data::TakeTracks()
@@ -998,10 +1165,13 @@ bool TORXML_Data::WriteModel()
     xmlNode *structure = xmlNewChild(root, nullptr, X("STRUCTUREDATEN_0"), nullptr);
     if (!structure || !addText(structure, "Version", TORMain::Instance().Version.trimmed()))
         return false;
+    // The train store is never written: its trains stay in memory only. It is recognised as the
+    // presenter's own track, not by its name, so that no other track's trains are ever left out.
+    const TORTrack *store = TORDataToGrid::Instance().TrainStore();
     for (const TORTrack *track : *d->saveTracks) {
         if (!track)
             return false;
-        if (track->No == QLatin1String(TORDataToGrid::TrainStoreName))
+        if (track == store)
             continue;
         if (!writeTrack(structure, track))
             return false;
@@ -1018,6 +1188,8 @@ bool TORXML_Data::ReadModel()
     d->tracks = std::make_unique<QList<TORTrack *>>();
     d->showCase.reset();
     d->readError.clear();
+    d->notes.clear();
+    d->droppedNotes = 0;
     d->oldFile = false;
     d->waggonsWithoutVariant = false;
     m_newer = false;
@@ -1073,5 +1245,41 @@ bool TORXML_Data::ReadModel()
             }
         }
     }
+    d->RenameReservedTracks();
     return true;
+}
+
+// The train store and the summary page are found by their captions. A track of the file with
+// one of these names would become a second train store (whose trains are never saved) or a
+// second summary page, so it is read under a name of its own.
+void TORXML_Data::Private::RenameReservedTracks()
+{
+    const QString store = QString::fromLatin1(TORDataToGrid::TrainStoreName);
+    const QString summary = QString::fromLatin1(TORDataToGrid::ShowcasePageName);
+    auto reserved = [&](const QString &no) {
+        const QString t = no.trimmed();
+        return t == store || t == summary;
+    };
+    bool any = false;
+    for (const TORTrack *t : *tracks)
+        any = any || reserved(t->No);
+    if (!any)
+        return;
+    QSet<QString> taken;
+    for (const TORTrack *t : *tracks)
+        taken.insert(t->No.trimmed());
+    for (TORTrack *t : *tracks) {
+        if (!reserved(t->No))
+            continue;
+        const QString base = t->No.trimmed();
+        QString name = base + QStringLiteral(" (Gleis)");
+        for (int n = 2; taken.contains(name); ++n)
+            name = QStringLiteral("%1 (Gleis %2)").arg(base).arg(n);
+        taken.insert(name);
+        where = QStringLiteral("Gleis „%1“").arg(t->No);
+        Note(nullptr, QStringLiteral("der Name ist der Seite „%1“ vorbehalten; das Gleis heißt jetzt "
+                                     "„%2“.")
+                          .arg(base, name));
+        t->No = name;
+    }
 }

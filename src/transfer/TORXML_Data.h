@@ -39,6 +39,11 @@ public:
     // Save mode: creates the folder if needed and writes the file; false (with the program's
     // message) when anything failed; the previous file is then untouched.
     bool Save();
+    // Save mode: writes the same document to another file (a backup), without any message;
+    // false with the reason. Links at that path are refused.
+    bool SaveCopy(const QString &path, QString &reason);
+    // Save mode: the document was built completely and can be written.
+    bool Built() const;
 
     // Load mode results.
     bool Loaded() const { return m_loaded; }         // parsed, valid, version accepted, read

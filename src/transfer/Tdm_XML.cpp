@@ -1,5 +1,6 @@
 #include "transfer/Tdm_XML.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -19,8 +20,11 @@ namespace {
 // A broken file can produce thousands of messages; the box shows the first ones.
 constexpr int kMaxMessages = 12;
 
-// Collects what the parser, the schema parser and the validator report, in their own words.
+// Collects what the parser, the schema parser and the validator report. The box shows a German
+// sentence first (`lead`, what went wrong for the user); the library's own report follows as the
+// technical detail, in its words.
 struct ErrorCollector {
+    QString lead;
     QStringList lines;
     int dropped = 0;
 
@@ -31,14 +35,31 @@ struct ErrorCollector {
         else
             ++dropped;
     }
+    void Lead(const QString &text)
+    {
+        if (lead.isEmpty())
+            lead = text;
+    }
     QString Text() const
     {
-        QString text = lines.join(QLatin1Char('\n'));
+        QString text = lead;
+        if (!lines.isEmpty()) {
+            if (!text.isEmpty())
+                text += QStringLiteral("\n\nEinzelheiten:\n");
+            text += lines.join(QLatin1Char('\n'));
+        }
         if (dropped > 0)
             text += QStringLiteral("\n… (%1 weitere Meldungen)").arg(dropped);
         return text;
     }
 };
+
+// The name of a file as the first line of a message names it.
+QString shownName(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return name.isEmpty() ? path : name;
+}
 
 QString domainName(int domain)
 {
@@ -107,8 +128,8 @@ void refuse(void *ctx, const QString &message)
 // handed to Parse and the schema beside the document are ever read.
 xmlParserInputPtr refuseExternalEntity(const char *url, const char *, xmlParserCtxtPtr ctxt)
 {
-    const QString message = QStringLiteral("failed to load external entity \"%1\": "
-                                           "external entities are not loaded")
+    const QString message = QStringLiteral("Externe Datei „%1“ nicht geladen: externe Entitäten "
+                                           "werden nicht gelesen")
                                 .arg(QString::fromUtf8(url ? url : ""));
     // Without our state (the schema parser's own reads) the library reports the failure itself.
     if (ctxt && stateOf(ctxt))
@@ -121,8 +142,8 @@ xmlParserInputPtr refuseExternalEntity(const char *url, const char *, xmlParserC
 void refusingEntityDecl(void *ctx, const xmlChar *name, int, const xmlChar *, const xmlChar *,
                         xmlChar *)
 {
-    refuse(ctx, QStringLiteral("Entity '%1' declared: documents that declare entities are not "
-                               "accepted")
+    refuse(ctx, QStringLiteral("Entität „%1“ deklariert: Dokumente mit Entitäten werden nicht "
+                               "angenommen")
                     .arg(QString::fromUtf8(reinterpret_cast<const char *>(name))));
 }
 
@@ -130,8 +151,8 @@ void refusingInternalSubset(void *ctx, const xmlChar *name, const xmlChar *exter
                             const xmlChar *systemId)
 {
     if (externalId || systemId) {
-        refuse(ctx, QStringLiteral("DOCTYPE '%1' names an external subset \"%2\": external "
-                                   "entities are not loaded")
+        refuse(ctx, QStringLiteral("DOCTYPE „%1“ verweist auf die externe Datei „%2“: externe "
+                                   "Entitäten werden nicht gelesen")
                         .arg(QString::fromUtf8(reinterpret_cast<const char *>(name)),
                              QString::fromUtf8(reinterpret_cast<const char *>(
                                  systemId ? systemId : externalId))));
@@ -179,19 +200,19 @@ xmlDoc *parseBytes(const QByteArray &bytes, const QString &url, ErrorCollector &
                    int options)
 {
     if (bytes.isEmpty()) {
-        collector.Add(formatError(url, 1, domainName(XML_FROM_PARSER),
-                                  QStringLiteral("Document is empty")));
+        collector.Lead(QStringLiteral("Die Datei „%1“ ist leer.").arg(shownName(url)));
         return nullptr;
     }
     if (bytes.size() > INT_MAX) {
-        collector.Add(formatError(url, 0, domainName(XML_FROM_PARSER),
-                                  QStringLiteral("Document is too large")));
+        collector.Lead(QStringLiteral("Die Datei „%1“ ist zu groß, um gelesen zu werden.")
+                           .arg(shownName(url)));
         return nullptr;
     }
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt) {
-        collector.Add(formatError(url, 0, domainName(XML_FROM_PARSER),
-                                  QStringLiteral("out of memory")));
+        collector.Lead(QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden: zu wenig "
+                                      "Speicher.")
+                           .arg(shownName(url)));
         return nullptr;
     }
     ParseState state;
@@ -212,9 +233,15 @@ xmlDoc *parseBytes(const QByteArray &bytes, const QString &url, ErrorCollector &
         xmlFreeDoc(doc);
         doc = nullptr;
     }
-    if (!doc && collector.lines.isEmpty())
-        collector.Add(formatError(url, 0, domainName(XML_FROM_PARSER),
-                                  QStringLiteral("Document could not be parsed")));
+    if (!doc) {
+        if (state.refused)
+            collector.Lead(QStringLiteral("Die Datei „%1“ wird nicht gelesen: sie deklariert "
+                                          "Entitäten oder verweist auf externe Dateien.")
+                               .arg(shownName(url)));
+        else
+            collector.Lead(QStringLiteral("Die Datei „%1“ ist kein gültiges XML-Dokument.")
+                               .arg(shownName(url)));
+    }
     return doc;
 }
 
@@ -222,16 +249,14 @@ xmlDoc *readFile(const QString &path, ErrorCollector &collector)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        collector.Add(formatError(path, 0, domainName(XML_FROM_IO),
-                                  QStringLiteral("failed to load \"%1\": %2")
-                                      .arg(path, file.errorString())));
+        collector.Lead(QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden.").arg(shownName(path)));
+        collector.Add(formatError(path, 0, domainName(XML_FROM_IO), file.errorString()));
         return nullptr;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        collector.Add(formatError(path, 0, domainName(XML_FROM_IO),
-                                  QStringLiteral("failed to read \"%1\": %2")
-                                      .arg(path, file.errorString())));
+        collector.Lead(QStringLiteral("Die Datei „%1“ kann nicht gelesen werden.").arg(shownName(path)));
+        collector.Add(formatError(path, 0, domainName(XML_FROM_IO), file.errorString()));
         return nullptr;
     }
     return parseBytes(bytes, path, collector, kReadOnlyOptions);
@@ -307,6 +332,9 @@ bool Tdm_XML::Validate(xmlDoc *doc, const QString &schemaPath, QString &message)
     bool valid = false;
     {
         ReadGuard guard(collector);
+        // Whatever fails in reading the schema, the user is told it is the schema.
+        collector.Lead(QStringLiteral("Das XML-Schema „%1“ kann nicht gelesen werden.")
+                           .arg(QDir::toNativeSeparators(schemaPath)));
         xmlDoc *schemaDoc = readFile(schemaPath, collector);
         xmlSchemaParserCtxtPtr parser = schemaDoc ? xmlSchemaNewDocParserCtxt(schemaDoc) : nullptr;
         xmlSchemaPtr schema = nullptr;
@@ -315,19 +343,17 @@ bool Tdm_XML::Validate(xmlDoc *doc, const QString &schemaPath, QString &message)
             schema = xmlSchemaParse(parser);
             xmlSchemaFreeParserCtxt(parser);
         }
-        if (schemaDoc && !schema && collector.lines.isEmpty())
-            collector.Add(formatError(schemaPath, 0, domainName(XML_FROM_SCHEMASP),
-                                      QStringLiteral("the schema could not be read")));
         if (schema && doc) {
+            const QString name = doc->URL ? shownName(QString::fromUtf8(
+                                                reinterpret_cast<const char *>(doc->URL)))
+                                          : QString();
+            collector.lead = QStringLiteral("Die Datei „%1“ entspricht nicht dem XML-Schema „%2“.")
+                                 .arg(name, shownName(schemaPath));
             xmlSchemaValidCtxtPtr validator = xmlSchemaNewValidCtxt(schema);
             if (validator) {
                 xmlSchemaSetValidStructuredErrors(validator, collectError, &collector);
                 const int result = xmlSchemaValidateDoc(validator, doc);
                 valid = result == 0;
-                if (!valid && collector.lines.isEmpty())
-                    collector.Add(formatError(QString(), 0, domainName(XML_FROM_SCHEMASV),
-                                              QStringLiteral("the document could not be "
-                                                             "validated")));
                 xmlSchemaFreeValidCtxt(validator);
             }
         }

@@ -21,6 +21,8 @@ private slots:
     void distributeAndSortPutEveryTrainOnItsTrack();
     void distributeAndSortNeedADocument_data();
     void distributeAndSortNeedADocument();
+    void failingBackupIsOnlyAWarning();
+    void hostileBeginIndexOpensWithAWarning();
 
 private:
     struct Result {
@@ -275,6 +277,52 @@ void TestCommandLine::distributeAndSortNeedADocument()
     const Result r = run(program(), args, sandbox(dir));
     QCOMPARE(r.code, 2);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
+}
+
+// The backup cannot be written (its name is too long for the file system); the document is
+// saved, so the run succeeds with a warning.
+void TestCommandLine::failingBackupIsOnlyAWarning()
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QString(240, QLatin1Char('b')) + ".xml");
+    const Result r = run(program(), {"--import", mannheim(), "--station", "RM", "--valid-from",
+                                     "13.12.2026", "--valid-to", "12.12.2027", "--save", out},
+                         sandbox(dir));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(QFileInfo(out).isFile());
+    QVERIFY2(r.err.contains(QString::fromUtf8("Warnung: Die Sicherheitskopie „")), qPrintable(r.err));
+    QVERIFY2(!r.err.contains("Fehler"), qPrintable(r.err));
+    QVERIFY(r.out.contains("Gespeichert: " + out));
+}
+
+// A begin index beyond the grid once made the program allocate gigabytes and crash.
+void TestCommandLine::hostileBeginIndexOpensWithAWarning()
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath("RM.xml");
+    const Result saved = run(program(), {"--import", mannheim(), "--station", "RM", "--valid-from",
+                                         "13.12.2026", "--valid-to", "12.12.2027", "--save", good},
+                             sandbox(dir));
+    QVERIFY2(saved.code == 0, qPrintable(saved.err));
+    QFile f(good);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray xml = f.readAll();
+    f.close();
+    const int at = xml.indexOf("<TrainBeginIndex>");
+    QVERIFY(at > 0);
+    xml.replace(at, xml.indexOf("</TrainBeginIndex>", at) - at,
+                "<TrainBeginIndex>2147483647");
+    const QString bad = dir.filePath("boese.xml");
+    QFile b(bad);
+    QVERIFY(b.open(QIODevice::WriteOnly) && b.write(xml) == xml.size());
+    b.close();
+
+    const Result r = run(program(), {"--open", bad}, sandbox(dir));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY2(r.err.contains("Warnung: Beim Lesen von") &&
+                 r.err.contains("Anfangsspalte (TrainBeginIndex) 2147483647"),
+             qPrintable(r.err));
+    QVERIFY(r.out.contains("Zugspeicher"));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

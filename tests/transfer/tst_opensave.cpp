@@ -10,11 +10,15 @@
 #include "platform/Messages.h"
 #include "showcase/TORShowCase.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -55,6 +59,13 @@ TORTrain *train(const QString &time, const QString &no, const QString &name)
         t->AppendWaggon(w);
     }
     return t;
+}
+
+// The mode bits of a file; the "User" flags say what the running user may do, and root may
+// write anything.
+QFile::Permissions modeOf(const QString &path)
+{
+    return QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
 }
 
 QStringList captions(QTabWidget *pc)
@@ -100,6 +111,18 @@ private slots:
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
     void roundTripKeepsTracksAndTrainStore();
+    void openingChangesNoMode_data();
+    void openingChangesNoMode();
+    void backupsKeepTheDocumentsPermissions_data();
+    void backupsKeepTheDocumentsPermissions();
+    void failingBackupOnlyWarns();
+    void documentIsBuiltOnceForBackupAndTarget();
+    void openingPutsPagesInPlaceWithoutMovingThem();
+    void openingActivatesTheFilesFirstTrack();
+    void sortingMovesEachPageOnce();
+    void hostileNumbersOpenWithAWarning();
+    void trackNamedLikeTheTrainStoreKeepsItsTrains();
+    void saveDialogLeavesTheOverwriteQuestionToTheProgram();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -571,6 +594,253 @@ void TestOpenSave::roundTripKeepsTracksAndTrainStore()
     QCOMPARE(int(p.TrainStore()->Trains.size()), 1);
     // The second file carries the same tracks as the first, only the order follows the pages.
     QCOMPARE(readAll(second).count("<TRAIN>"), readAll(first).count("<TRAIN>"));
+}
+
+void TestOpenSave::openingChangesNoMode_data()
+{
+    QTest::addColumn<bool>("outdated");
+    QTest::newRow("current schema through a link") << false;
+    QTest::newRow("outdated schema through a link") << true;
+}
+
+// Opening only reads: the document keeps its mode, and a schema file reached through a link
+// named haltweis.xsd is neither made writable nor changed (an outdated link is replaced by a
+// copy of the program's schema).
+void TestOpenSave::openingChangesNoMode()
+{
+    QFETCH(bool, outdated);
+    setDocument({{"Gleis 1", 1}});
+    const QByteArray doc = readAll(savedDocument("quelle.xml"));
+    QVERIFY(!doc.isEmpty());
+
+    QByteArray schema = readAll(programSchema());
+    if (outdated)
+        schema.replace("<!-- 2.0.0.0 -->", "<!-- 1.9.0.0 -->");
+    QVERIFY(QDir().mkpath(m_dir->filePath("anderswo")) && QDir().mkpath(m_dir->filePath("nurlesen")));
+    const QString elsewhere = TestSupport::WriteFile(*m_dir, "anderswo/fremd.xsd", schema);
+    const QString file = TestSupport::WriteFile(*m_dir, "nurlesen/bahnhof.xml", doc);
+    const QString link = m_dir->filePath("nurlesen/haltweis.xsd");
+    QVERIFY(QFile::link(elsewhere, link));
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(elsewhere, readOnly));
+    QVERIFY(QFile::setPermissions(file, readOnly));
+
+    QVERIFY2(m_form->OpenTransferFile(file), qPrintable(m_responder->Texts().join('|')));
+    QCOMPARE(trackNumbers(), (QStringList{"Gleis 1", "Zugspeicher"}));
+    QCOMPARE(modeOf(file), readOnly);
+    QCOMPARE(modeOf(elsewhere), readOnly);
+    QCOMPARE(readAll(elsewhere), schema);
+    QCOMPARE(QFileInfo(link).isSymLink(), !outdated);
+    if (outdated)
+        QCOMPARE(readAll(link), readAll(programSchema()));
+}
+
+void TestOpenSave::backupsKeepTheDocumentsPermissions_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("private") << int(QFile::ReadOwner | QFile::WriteOwner);
+    QTest::newRow("read-only") << int(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+// A backup is as private as the document it copies.
+void TestOpenSave::backupsKeepTheDocumentsPermissions()
+{
+    QFETCH(int, mode);
+    setDocument({{"Gleis 1", 1}});
+    const QString file = savedDocument("privat.xml");
+    QVERIFY(!file.isEmpty());
+    const QFile::Permissions owner = QFile::Permissions::fromInt(mode);
+    QVERIFY(QFile::setPermissions(file, owner));
+    if (!QFileInfo(file).isWritable())
+        QSKIP("this user may not overwrite a read-only file");
+    QDir(m_backups).removeRecursively();
+
+    QVERIFY(!savedDocument("privat.xml").isEmpty());
+    const QStringList stamped =
+        QDir(m_backups).entryList({"privat*_Backup.xml"}, QDir::Files | QDir::CaseSensitive);
+    QCOMPARE(stamped.size(), 1);
+    QCOMPARE(modeOf(m_backups + "/" + stamped.first()), owner);
+    QCOMPARE(modeOf(m_backups + "/privat_BACKUP.xml"), owner);
+    QCOMPARE(modeOf(file), owner);
+}
+
+// A backup that cannot be written (here: its name is too long for the file system) is a
+// warning; the document itself is saved and the save succeeds.
+void TestOpenSave::failingBackupOnlyWarns()
+{
+    setDocument({{"Gleis 1", 1}});
+    const QString file = m_docs + "/" + QString(240, QLatin1Char('a')) + ".xml";
+    QVERIFY2(m_form->SaveTransferFile(file), qPrintable(m_responder->Texts().join('|')));
+    QVERIFY2(m_responder->Texts(MessageResponder::Kind::Error).isEmpty(),
+             qPrintable(m_responder->Texts().join('|')));
+    const QStringList warnings = m_responder->Texts(MessageResponder::Kind::Warning);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().startsWith("Die Sicherheitskopie „") &&
+                 warnings.first().endsWith("Die Transferdatei wird trotzdem gespeichert."),
+             qPrintable(warnings.first()));
+    QVERIFY(readAll(file).contains("<No>Gleis 1</No>"));
+}
+
+// The backup and the target are two writes of one built document: a document that cannot be
+// built is reported once and written nowhere.
+void TestOpenSave::documentIsBuiltOnceForBackupAndTarget()
+{
+    setDocument({{"Gleis 1", 1}});
+    QList<TORTrack *> &tracks = *TORDataToGrid::Instance().TrackList();
+    TORTrack *first = tracks.first();
+    first->Trains.push_back(nullptr); // no train: writing it fails
+    const QString file = m_docs + "/kaputt.xml";
+    QVERIFY(!m_form->SaveTransferFile(file));
+    first->Trains.pop_back();
+    QCOMPARE(m_responder->Texts(MessageResponder::Kind::Error),
+             QStringList{"Speichern der XML-Daten fehlgeschlagen !"});
+    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(QDir(m_backups).entryList(QDir::Files).isEmpty());
+
+    // Built once, the same document goes to both places.
+    QVERIFY(m_form->SaveTransferFile(file));
+    const QStringList stamped = QDir(m_backups).entryList({"kaputt*_Backup.xml"}, QDir::Files);
+    QCOMPARE(stamped.size(), 1);
+    QCOMPARE(readAll(m_backups + "/" + stamped.first()), readAll(file));
+}
+
+// Pages of a document are built in their final order: no track page is moved or removed
+// afterwards, however the file orders its tracks (each move costs time in proportion to the
+// pages). Only the train store goes behind the summary page once.
+void TestOpenSave::openingPutsPagesInPlaceWithoutMovingThem()
+{
+    QList<QPair<QString, int>> tracks;
+    QStringList expected;
+    for (int i = 0; i < 40; ++i) {
+        const int n = (i * 17) % 40 + 1; // every number once, shuffled
+        tracks.append({QString("Gleis %1").arg(n), n % 5 == 0 ? 0 : 1});
+    }
+    for (int n = 1; n <= 40; ++n)
+        if (n % 5 != 0)
+            expected << QString("Gleis %1").arg(n);
+    setDocument(tracks);
+    const QString file = savedDocument("viele.xml");
+    QVERIFY(!file.isEmpty());
+    setDocument({{"Anderes", 1}});
+    m_form->show(); // the tab bar is laid out while pages come and go
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+
+    int moves = 0;
+    connect(pages()->tabBar(), &QTabBar::tabMoved, this, [&moves] { ++moves; });
+    QVERIFY2(m_form->OpenTransferFile(file), qPrintable(m_responder->Texts().join('|')));
+    QVERIFY2(moves <= 1, qPrintable(QString::number(moves)));
+    QCOMPARE(captions(pages()), expected + QStringList({"Vitrinenangabe", "Zugspeicher"}));
+    QCOMPARE(trackNumbers(), expected + QStringList({"Zugspeicher"}));
+    QCOMPARE(pages()->currentIndex(), 0); // empty tracks went away
+    QApplication::processEvents();
+    QVERIFY(pages()->tabBar()->isVisible() && pages()->tabBar()->height() > 10);
+    for (int i = 0; i < pages()->count(); ++i)
+        QVERIFY(pages()->isTabVisible(i) && pages()->tabBar()->tabRect(i).width() > 10);
+    QVERIFY(pages()->currentWidget()->isVisible());
+    const QList<TORTrack *> &t = *TORDataToGrid::Instance().TrackList();
+    for (int i = 0; i < expected.size(); ++i)
+        QVERIFY(pages()->widget(i)->isAncestorOf(t[i]->Grid));
+}
+
+// Without empty tracks the page of the file's first track stays active after sorting.
+void TestOpenSave::openingActivatesTheFilesFirstTrack()
+{
+    setDocument({{"Gleis 12", 1}, {"Gleis 3", 2}});
+    const QString file = savedDocument("zwei.xml");
+    QVERIFY(!file.isEmpty());
+    setDocument({{"Anderes", 1}});
+    QVERIFY(m_form->OpenTransferFile(file));
+    QCOMPARE(captions(pages()), (QStringList{"Gleis 3", "Gleis 12", "Vitrinenangabe", "Zugspeicher"}));
+    QCOMPARE(pages()->tabText(pages()->currentIndex()), QString("Gleis 12"));
+    QCOMPARE(TORMain::Instance().CurrentGrid(pages()),
+             TORMain::Instance().FindTrackByName("Gleis 12")->Grid);
+}
+
+void TestOpenSave::sortingMovesEachPageOnce()
+{
+    QList<QPair<QString, int>> tracks;
+    for (int n = 40; n >= 1; --n)
+        tracks.append({QString::number(n), 1});
+    setDocument(tracks);
+    int moves = 0;
+    connect(pages()->tabBar(), &QTabBar::tabMoved, this, [&moves] { ++moves; });
+    QVERIFY(m_form->SortTrackPages());
+    QVERIFY2(moves <= 40, qPrintable(QString::number(moves)));
+    QCOMPARE(pages()->tabText(0), QString("1"));
+    QCOMPARE(pages()->tabText(39), QString("40"));
+    QCOMPARE(trackNumbers().first(), QString("1"));
+}
+
+// A begin index far beyond the grid (which would have sized a grid of a billion columns) is
+// replaced by the first object column, with a warning; the document opens.
+void TestOpenSave::hostileNumbersOpenWithAWarning()
+{
+    setDocument({{"Gleis 1", 2}});
+    QByteArray doc = readAll(savedDocument("gut.xml"));
+    QVERIFY(doc.count("<TrainBeginIndex>7</TrainBeginIndex>") == 2);
+    doc.replace("<TrainBeginIndex>7</TrainBeginIndex>", "<TrainBeginIndex>1000000000</TrainBeginIndex>");
+    const QString file = TestSupport::WriteFile(*m_dir, "docs/boese.xml", doc);
+    m_responder->Clear();
+
+    QVERIFY2(m_form->OpenTransferFile(file), qPrintable(m_responder->Texts().join('|')));
+    const TORTrack *track = TORMain::Instance().FindTrackByName("Gleis 1");
+    QVERIFY(track && track->Grid);
+    for (const TORTrain *t : track->Trains)
+        QCOMPARE(t->TrainBeginIndex, 7);
+    QVERIFY(track->Grid->ColCount() <= 200);
+    const QStringList warnings = m_responder->Texts(MessageResponder::Kind::Warning);
+    QCOMPARE(warnings.size(), 1);
+    QCOMPARE(warnings.first().count("Anfangsspalte (TrainBeginIndex) 1000000000"), 2);
+    QVERIFY(m_responder->Texts(MessageResponder::Kind::Error).isEmpty());
+}
+
+// A track of the file named "Zugspeicher" is no second train store: it gets a page and a name
+// of its own, and its trains are saved again.
+void TestOpenSave::trackNamedLikeTheTrainStoreKeepsItsTrains()
+{
+    setDocument({{"Gleis 1", 1}, {"Gleis 2", 2}});
+    QByteArray doc = readAll(savedDocument("fremd.xml"));
+    QVERIFY(doc.contains("<No>Gleis 2</No>"));
+    doc.replace("<No>Gleis 2</No>", "<No>Zugspeicher</No>");
+    const QString file = TestSupport::WriteFile(*m_dir, "docs/speicher.xml", doc);
+    TORDataToGrid::Instance().TrainStore()->Trains.push_back(train("07.00", "4711", "Abgestellt"));
+    m_responder->Clear();
+
+    QVERIFY2(m_form->OpenTransferFile(file), qPrintable(m_responder->Texts().join('|')));
+    QCOMPARE(captions(pages()),
+             (QStringList{"Gleis 1", "Zugspeicher (Gleis)", "Vitrinenangabe", "Zugspeicher"}));
+    QCOMPARE(m_responder->Texts(MessageResponder::Kind::Warning).size(), 1);
+    QVERIFY(m_responder->Texts(MessageResponder::Kind::Warning).first().contains("„Zugspeicher (Gleis)“"));
+    const TORTrack *renamed = TORMain::Instance().FindTrackByName("Zugspeicher (Gleis)");
+    QVERIFY(renamed);
+    QCOMPARE(int(renamed->Trains.size()), 2);
+    QCOMPARE(int(TORDataToGrid::Instance().TrainStore()->Trains.size()), 1);
+
+    const QByteArray saved = readAll(savedDocument("wieder.xml"));
+    QCOMPARE(saved.count("<TRAIN>"), 3);
+    QVERIFY(saved.contains("<No>Zugspeicher (Gleis)</No>"));
+    QVERIFY(!saved.contains("4711"));
+}
+
+// Qt's save dialog would ask its own (English) question before the program asks in German.
+void TestOpenSave::saveDialogLeavesTheOverwriteQuestionToTheProgram()
+{
+    GuiResponder gui;
+    bool seen = false, confirms = true;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<QFileDialog *>(w); dialog && dialog->isVisible()) {
+                seen = true;
+                confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+                dialog->reject();
+            }
+    });
+    poll.start(20);
+    const MessageResponder::FileRequest req{"Transferdaten speichern", m_docs, "x", "XML-Datei (*.xml)", "xml"};
+    QCOMPARE(gui.SaveFile(req), QString());
+    QVERIFY(seen);
+    QVERIFY(!confirms);
 }
 
 QTEST_MAIN(TestOpenSave)

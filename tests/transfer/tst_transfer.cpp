@@ -152,7 +152,8 @@ private:
     }
 
     // A small model: one track with a timeless train, odd texts and every flag set, plus the
-    // train store, which is never written.
+    // presenter's train store (holding one train), which is never written. Free it with
+    // freeTracks: the store is the presenter's.
     QList<TORTrack *> sampleTracks()
     {
         auto *t = new TORTrain();
@@ -183,10 +184,17 @@ private:
 
         auto *track = new TORTrack(QStringLiteral("Kopf"), QString(), QStringLiteral("Gleis 1"),
                                    QString(), QStringLiteral(" A   B"), {t});
-        auto *store = new TORTrack();
-        store->SetRows(QString(), QString(), QString::fromLatin1(TORDataToGrid::TrainStoreName));
-        store->Trains.push_back(new TORTrain());
+        TORTrack *store = TORDataToGrid::Instance().TrainStore();
+        if (store->Trains.empty())
+            store->Trains.push_back(new TORTrain());
         return {track, store};
+    }
+
+    static void freeTracks(QList<TORTrack *> &tracks)
+    {
+        tracks.removeAll(TORDataToGrid::Instance().TrainStore());
+        qDeleteAll(tracks);
+        tracks.clear();
     }
 
     void setShowCase(const QString &station, const QString &occasion)
@@ -355,7 +363,7 @@ private slots:
         // The timeless train now holds the stored "no time".
         QCOMPARE(tracks[0]->Trains[0]->Time, QStringLiteral("99.99"));
         QCOMPARE(tracks[1]->Trains.size(), size_t(1));
-        qDeleteAll(tracks);
+        freeTracks(tracks);
 
         const QByteArray expected =
             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
@@ -400,7 +408,7 @@ private slots:
         setShowCase(QString(), QString());
         const QString path = newFolder() + QStringLiteral("/out.xml");
         QVERIFY(save(path, tracks));
-        qDeleteAll(tracks);
+        freeTracks(tracks);
 
         const auto result = load(path);
         QVERIFY(result->loaded);
@@ -498,7 +506,7 @@ private slots:
         setShowCase(QStringLiteral("RM"), QStringLiteral("EVU"));
         const QString path = newFolder() + QStringLiteral("/valid.xml");
         QVERIFY(save(path, tracks));
-        qDeleteAll(tracks);
+        freeTracks(tracks);
 
         QString message;
         xmlDoc *doc = Tdm_XML::ReadFile(path, message);
@@ -525,7 +533,7 @@ private slots:
         tracks[0]->Trains[0]->Name = QStringLiteral("A\x01" "B\x1f" "C") + QChar(0xFFFE) + QChar(0xD800);
         const QString path = newFolder() + QStringLiteral("/ctl.xml");
         QVERIFY(save(path, tracks));
-        qDeleteAll(tracks);
+        freeTracks(tracks);
         const auto result = load(path);
         QVERIFY(result->loaded);
         QCOMPARE(result->train()->Name, QStringLiteral("ABC"));
@@ -573,7 +581,7 @@ private slots:
         ScriptedResponder r;
         QList<TORTrack *> tracks = sampleTracks();
         const bool saved = save(target, tracks);
-        qDeleteAll(tracks);
+        freeTracks(tracks);
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QVERIFY(!saved);
         QCOMPARE(r.Texts(Kind::Error), QStringList{message});
@@ -598,7 +606,7 @@ private slots:
         const QByteArray first = readAll(target);
         tracks[0]->Trains[0]->No = QStringLiteral("999");
         QVERIFY(save(target, tracks));
-        qDeleteAll(tracks);
+        freeTracks(tracks);
         QVERIFY(readAll(target) != first);
         QVERIFY(readAll(target).contains("<No>999</No>"));
         QVERIFY(r.records.isEmpty());
@@ -710,6 +718,237 @@ private slots:
                                         : QByteArray();
         const auto result = load(writeDoc(document(trackWith("<TRAIN>" + train + "</TRAIN>") + showcase)));
         expectRefused(r, *result);
+    }
+
+    // Numbers the model cannot hold are replaced when reading, each named in one warning; a
+    // begin index beyond the grid would otherwise size a grid of a billion columns.
+    void outOfRangeValuesReplaced_data()
+    {
+        QTest::addColumn<QByteArray>("structure");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<double>("expected");
+        QTest::addColumn<QString>("warning"); // a part of the warning; empty: no warning
+        auto train = [](const QByteArray &values, const QByteArray &waggon = QByteArray()) {
+            return trackWith("<TRAIN><Time>8.15</Time>" + values +
+                             (waggon.isEmpty() ? QByteArray() : "<WAGGON>" + waggon + "</WAGGON>") +
+                             "</TRAIN>");
+        };
+        auto row = [](const QByteArray &values) {
+            return "<Showcase><ShowcaseRows><Gleis>1</Gleis>" + values + "</ShowcaseRows></Showcase>";
+        };
+        const QString begin = QStringLiteral("Anfangsspalte (TrainBeginIndex)");
+        QTest::newRow("begin index of a billion")
+            << train("<TrainBeginIndex>1000000000</TrainBeginIndex>") << "begin" << 7.0
+            << begin + QStringLiteral(" 1000000000 liegt außerhalb von 7 bis 99; 7 wird verwendet.");
+        QTest::newRow("begin index at the int limit")
+            << train("<TrainBeginIndex>2147483647</TrainBeginIndex>") << "begin" << 7.0 << begin;
+        QTest::newRow("begin index in the train columns")
+            << train("<TrainBeginIndex>3</TrainBeginIndex>") << "begin" << 7.0 << begin;
+        QTest::newRow("negative begin index")
+            << train("<TrainBeginIndex>-2147483648</TrainBeginIndex>") << "begin" << 7.0 << begin;
+        QTest::newRow("begin index in the last column")
+            << train("<TrainBeginIndex>99</TrainBeginIndex>") << "begin" << 99.0 << QString();
+        QTest::newRow("begin index not given (-1)")
+            << train("<TrainBeginIndex>-1</TrainBeginIndex>") << "begin" << 7.0 << QString();
+        QTest::newRow("train alignment")
+            << train("<TrainAlignment>2147483647</TrainAlignment>") << "alignment" << -1.0
+            << QStringLiteral("Zugausrichtung (TrainAlignment) 2147483647");
+        QTest::newRow("wagon orientation")
+            << train(QByteArray(), "<IsWaggon>true</IsWaggon><Type>3</Type><WaggonAlign>-7</WaggonAlign>")
+            << "waggonAlign" << 0.0 << QStringLiteral("Wagenausrichtung (WaggonAlign) -7");
+        // Set again when the page is built: replaced without a word.
+        QTest::newRow("wagon length")
+            << train(QByteArray(), "<IsWaggon>true</IsWaggon><Length>2147483647</Length>")
+            << "length" << 0.0 << QString();
+        QTest::newRow("wagon column")
+            << train(QByteArray(), "<IsWaggon>true</IsWaggon><GridCol>2147483647</GridCol>")
+            << "gridCol" << 0.0 << QString();
+        QTest::newRow("train row") << train("<GridRow>-5</GridRow>") << "gridRow" << 0.0 << QString();
+        QTest::newRow("copies of a row")
+            << row("<CountTrackIndicator>2147483647</CountTrackIndicator>") << "count" << 0.0
+            << QStringLiteral("Anzahl (CountTrackIndicator) 2147483647");
+        QTest::newRow("kind of case") << row("<ShowCaseType>9</ShowCaseType>") << "caseType" << 0.0
+                                      << QStringLiteral("Vitrinenart (ShowCaseType) 9");
+        QTest::newRow("paper height not a number")
+            << row("<PaperFormat_Height>nan</PaperFormat_Height>") << "height" << 0.0
+            << QStringLiteral("Papierhöhe (PaperFormat_Height)");
+        QTest::newRow("paper width beyond any poster")
+            << row("<PaperFormat_Width>1e300</PaperFormat_Width>") << "width" << 0.0
+            << QStringLiteral("Papierbreite (PaperFormat_Width)");
+        QTest::newRow("copies of the additional order")
+            << QByteArray("<Showcase><Specimens>-3</Specimens></Showcase>") << "specimens" << 0.0
+            << QStringLiteral("Exemplare (Specimens) -3");
+        QTest::newRow("plain values stay")
+            << row("<PaperFormat_Height>118,9</PaperFormat_Height><ShowCaseType>4</ShowCaseType>")
+            << "height" << 118.9 << QString();
+    }
+
+    void outOfRangeValuesReplaced()
+    {
+        QFETCH(QByteArray, structure);
+        QFETCH(QString, field);
+        QFETCH(double, expected);
+        QFETCH(QString, warning);
+        ScriptedResponder r;
+        const auto result = load(writeDoc(document(structure)));
+        QVERIFY2(result->loaded, qPrintable(r.Texts().join(QLatin1Char('\n'))));
+        const TORTrain *t = result->train();
+        const TORWaggon *w = t && !t->Waggons().empty() ? t->Waggons().front() : nullptr;
+        const TORShowCase *sc = result->showCase.get();
+        const TORShowCaseRows *row = sc && sc->RowCount() > 0 ? sc->RowAt(0) : nullptr;
+        double value = -999;
+        if (field == QLatin1String("begin")) value = t->TrainBeginIndex;
+        else if (field == QLatin1String("alignment")) value = t->TrainAlignment;
+        else if (field == QLatin1String("gridRow")) value = t->GridRow;
+        else if (field == QLatin1String("waggonAlign")) value = w->WaggonAlign;
+        else if (field == QLatin1String("length")) value = w->Length;
+        else if (field == QLatin1String("gridCol")) value = w->GridCol;
+        else if (field == QLatin1String("count")) value = row->CountTrackIndicator;
+        else if (field == QLatin1String("caseType")) value = row->ShowCaseType;
+        else if (field == QLatin1String("height")) value = row->PaperFormat_Height;
+        else if (field == QLatin1String("width")) value = row->PaperFormat_Width;
+        else if (field == QLatin1String("specimens")) value = sc->Specimens;
+        QCOMPARE(value, expected);
+
+        QVERIFY(r.Texts(Kind::Error).isEmpty());
+        const QStringList warnings = r.Texts(Kind::Warning);
+        if (warning.isEmpty()) {
+            QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        } else {
+            QCOMPARE(warnings.size(), 1);
+            QVERIFY2(warnings.first().startsWith(QStringLiteral("Beim Lesen von „t.xml“ wurde Folgendes angepasst:\nZeile ")),
+                     qPrintable(warnings.first()));
+            QVERIFY2(warnings.first().contains(warning), qPrintable(warnings.first()));
+        }
+    }
+
+    // "Zugspeicher" and "Vitrinenangabe" name the train store and the summary page; a track of
+    // the file with such a name is read under a name of its own, with its trains.
+    void reservedTrackNamesRenamed()
+    {
+        ScriptedResponder r;
+        auto track = [](const QByteArray &no, int trains) {
+            QByteArray xml = "<TRACK><No>" + no + "</No>";
+            for (int i = 0; i < trains; ++i)
+                xml += "<TRAIN><No>" + QByteArray::number(i + 1) + "</No></TRAIN>";
+            return xml + "</TRACK>";
+        };
+        const auto result = load(writeDoc(document(
+            track("Zugspeicher", 2) + track("Zugspeicher (Gleis)", 1) + track(" Vitrinenangabe ", 1) +
+            track("Gleis 1", 1) + track("zugspeicher", 1))));
+        QVERIFY(result->loaded);
+        QStringList names;
+        for (const TORTrack *t : *result->tracks)
+            names << t->No;
+        QCOMPARE(names, (QStringList{QStringLiteral("Zugspeicher (Gleis 2)"),
+                                     QStringLiteral("Zugspeicher (Gleis)"),
+                                     QStringLiteral("Vitrinenangabe (Gleis)"), QStringLiteral("Gleis 1"),
+                                     QStringLiteral("zugspeicher")}));
+        QCOMPARE(result->tracks->at(0)->Trains.size(), size_t(2));
+        const QStringList warnings = r.Texts(Kind::Warning);
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(QStringLiteral(
+                     "Gleis „Zugspeicher“: der Name ist der Seite „Zugspeicher“ vorbehalten; das "
+                     "Gleis heißt jetzt „Zugspeicher (Gleis 2)“.")),
+                 qPrintable(warnings.first()));
+        QVERIFY(warnings.first().contains(QStringLiteral("„Vitrinenangabe (Gleis)“")));
+        QVERIFY(r.Texts(Kind::Error).isEmpty());
+    }
+
+    // Only the presenter's own train store stays out of the file: any other track is written
+    // with its trains, whatever its name.
+    void onlyTheTrainStoreIsLeftOut()
+    {
+        ScriptedResponder r;
+        QList<TORTrack *> tracks = sampleTracks();
+        auto *named = new TORTrack(QString(), QString(), QString::fromLatin1(TORDataToGrid::TrainStoreName),
+                                   QString(), QString(), {new TORTrain()});
+        named->Trains.front()->No = QStringLiteral("4712");
+        tracks.insert(1, named);
+        TORDataToGrid::Instance().TrainStore()->Trains.front()->No = QStringLiteral("4711");
+        const QString path = newFolder() + QStringLiteral("/store.xml");
+        QVERIFY(save(path, tracks));
+        freeTracks(tracks);
+        const QByteArray xml = readAll(path);
+        QCOMPARE(xml.count("<TRACK>"), 2);
+        QVERIFY(xml.contains("<No>4712</No>"));
+        QVERIFY(!xml.contains("<No>4711</No>"));
+    }
+
+    // A text that begins with U+FEFF keeps it: opening and saving change nothing.
+    void leadingByteOrderMarkKept()
+    {
+        ScriptedResponder r;
+        const QString name = QChar(0xFEFF) + QStringLiteral("Zug");
+        const QString dest = QString(QChar(0xFEFF)) + QChar(0xFEFF) + QStringLiteral("Ziel");
+        const auto result = load(writeDoc(document(trackWith(
+            "<TRAIN><Name>&#xFEFF;Zug</Name><Dest>&#xFEFF;&#xFEFF;Ziel</Dest>"
+            "<DestVia>&#xFEFF;K\xf6ln</DestVia></TRAIN>"))));
+        QVERIFY(result->loaded);
+        QCOMPARE(result->train()->Name, name);
+        QCOMPARE(result->train()->Dest, dest);
+        QCOMPARE(result->train()->DestVia, QStringList{QChar(0xFEFF) + QStringLiteral("Köln")});
+
+        const QString path = newFolder() + QStringLiteral("/bom.xml");
+        QVERIFY(save(path, *result->tracks));
+        const auto again = load(path);
+        QVERIFY(again->loaded);
+        QCOMPARE(again->train()->Name, name);
+        QCOMPARE(again->train()->Dest, dest);
+        QVERIFY(r.records.isEmpty());
+    }
+
+    // The box that tells why a file was refused begins in German; the parser's own report may
+    // follow as the detail.
+    void refusalsSpeakGerman_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("lead");
+        QTest::newRow("not XML") << QByteArray("Gleis;Zeit\n1;7.05\n")
+                                 << QStringLiteral("Die Datei „t.xml“ ist kein gültiges XML-Dokument.");
+        QTest::newRow("cut off") << document(trackWith("<TRAIN>")).left(200)
+                                 << QStringLiteral("Die Datei „t.xml“ ist kein gültiges XML-Dokument.");
+        QTest::newRow("empty") << QByteArray() << QStringLiteral("Die Datei „t.xml“ ist leer.");
+        QTest::newRow("entity declared")
+            << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE Header [<!ENTITY e \"x\">]>\n<Header/>")
+            << QStringLiteral("Die Datei „t.xml“ wird nicht gelesen: sie deklariert Entitäten oder "
+                              "verweist auf externe Dateien.");
+        QTest::newRow("not valid against the schema")
+            << document(trackWith("<TRAIN><Unbekannt/></TRAIN>"))
+            << QStringLiteral("Die Datei „t.xml“ entspricht nicht dem XML-Schema „haltweis.xsd“.");
+        QTest::newRow("unreadable number")
+            << document(trackWith("<TRAIN><GridRow>99999999999</GridRow></TRAIN>"))
+            << QStringLiteral("t.xml:");
+    }
+
+    void refusalsSpeakGerman()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, lead);
+        ScriptedResponder r;
+        const auto result = load(writeDoc(bytes));
+        expectRefused(r, *result);
+        const QString text = r.Texts(Kind::Information).first();
+        const QString first = text.section(QLatin1Char('\n'), 0, 0);
+        QVERIFY2(first.startsWith(lead), qPrintable(text));
+        // The first line is German: no English words of the parser in it.
+        for (const char *english : {"error", "failed", "Document", "parser", "declared"})
+            QVERIFY2(!first.contains(QLatin1String(english)), qPrintable(text));
+    }
+
+    void missingSchemaRefusedInGerman()
+    {
+        ScriptedResponder r;
+        const QString folder = m_work->filePath(QStringLiteral("ohneschema"));
+        QDir().mkpath(folder);
+        const QString path = folder + QStringLiteral("/t.xml");
+        writeBytes(path, document(QByteArray()));
+        const auto result = load(path);
+        expectRefused(r, *result);
+        QVERIFY2(r.Texts(Kind::Information).first().startsWith(
+                     QStringLiteral("Das XML-Schema „%1“ kann nicht gelesen werden.")
+                         .arg(QDir::toNativeSeparators(folder + QStringLiteral("/haltweis.xsd")))),
+                 qPrintable(r.Texts(Kind::Information).first()));
     }
 
     // Widths come from the catalogue (or the report settings); the stored type index stays.
@@ -858,7 +1097,7 @@ private slots:
         QList<TORTrack *> tracks = sampleTracks();
         const QString path = newFolder() + QStringLiteral("/reals.xml");
         QVERIFY(save(path, tracks));
-        qDeleteAll(tracks);
+        freeTracks(tracks);
         QVERIFY(readAll(path).contains("<PaperFormat_Height>" + stored + "</PaperFormat_Height>"));
 
         QLocale::setDefault(writeGerman ? QLocale::c() : QLocale(QLocale::German, QLocale::Germany));
