@@ -1,18 +1,16 @@
 // Raw data import: the exporting system's semicolon file turned into trains on the track
 // "ohne Gleisnummer".
-#include "app/TConfiguration.h"
-#include "app/TORMain.h"
+#include "import/RawImport.h"
+#include "app/TTrainType.h"
 #include "model/TORTrack.h"
 #include "model/TORTrain.h"
 #include "model/TORWaggon.h"
-#include "platform/Messages.h"
 #include "platform/TextCodec.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <limits>
 #include <vector>
 
@@ -261,13 +259,17 @@ private:
     bool m_accHasText = false;
 };
 
-// Reads the record that starts at firstLine into rec. False when the file ends first.
-bool readRecord(int firstLine, const QStringList &lines, RecordText &rec)
+// Reads the record that starts at firstLine into rec. Returns the line on which it ended, or -1
+// when the file ends first.
+int readRecord(int firstLine, const QStringList &lines, RecordText &rec)
 {
     rec.Clear();
     if (firstLine < 0)
-        return false;
+        return -1;
+    // quotes counts the marks of the cell being read; open is the mark that opened it, the only
+    // one that closes it, so that "Reggio nell'Emilia" stays one cell.
     int quotes = 0;
+    QChar open;
     for (int j = firstLine; j < lines.size(); ++j) {
         const QString &line = lines.at(j);
         // A line break inside a record separates the values of a multi-line cell.
@@ -288,8 +290,8 @@ bool readRecord(int firstLine, const QStringList &lines, RecordText &rec)
                 rec.TakeElement();
         }
 
-        // Characters between quotes go in as whole runs; every quote counts, and the second
-        // one closes the element at the character that follows it.
+        // Characters between marks go in as whole runs; the mark that closes a cell ends the
+        // element at the character that follows it.
         const int n = line.size();
         const QChar *data = line.constData();
         int i = start;
@@ -299,8 +301,12 @@ bool readRecord(int firstLine, const QStringList &lines, RecordText &rec)
                 quotes = 0;
             }
             int q = i;
-            while (q < n && !isQuote(data[q]))
-                ++q;
+            if (quotes == 1)
+                while (q < n && data[q] != open)
+                    ++q;
+            else
+                while (q < n && !isQuote(data[q]))
+                    ++q;
             const int end = rec.AppendRun(data + i, q - i);
             if (end >= 0) {
                 rec.TruncateAccumulator(end);
@@ -315,15 +321,18 @@ bool readRecord(int firstLine, const QStringList &lines, RecordText &rec)
                 rec.InsertLocomotiveLetters();
                 rec.CleanUp();
                 rec.SwapHeadPairs();
-                return true;
+                return j;
             }
-            if (q < n)
+            if (q < n) {
+                if (quotes == 0)
+                    open = data[q];
                 ++quotes;
+            }
             i = q + 1;
         }
     }
     rec.Clear();
-    return false;
+    return -1;
 }
 
 // The values of a text cut at every ";", where the last character closes the text and is never
@@ -440,7 +449,8 @@ void buildObjects(TORTrain *train, const std::vector<QStringView> &elements)
     }
 }
 
-int buildTrain(const TORMain &app, TORTrack *track, const std::vector<QStringView> &elements)
+int buildTrain(const RawImport::Options &options, TORTrack *track,
+               const std::vector<QStringView> &elements)
 {
     // Marker, time, type, notes, destination and the line number at least.
     if (!track || elements.size() < 6)
@@ -500,19 +510,14 @@ int buildTrain(const TORMain &app, TORTrack *track, const std::vector<QStringVie
         });
     }
 
-    double longWidth, shortWidth, shortSplitter, longSplitter;
-    const TTrainType *entry = app.FindTrainType(type);
+    double longWidth = options.longWidth, shortWidth = options.shortWidth,
+           shortSplitter = options.shortSplitter, longSplitter = options.longSplitter;
+    const TTrainType *entry = options.findTrainType ? options.findTrainType(type) : nullptr;
     if (entry) {
         longWidth = entry->LongWidth;
         shortWidth = entry->ShortWidth;
         shortSplitter = entry->ShortSplitter;
         longSplitter = entry->LongSplitter;
-    } else {
-        const TConfiguration &cfg = Configuration();
-        longWidth = cfg.Real(QStringLiteral("SIZE_Wagon_Long_WIDTH"));
-        shortWidth = cfg.Real(QStringLiteral("SIZE_Wagon_Short_WIDTH"));
-        shortSplitter = cfg.Real(QStringLiteral("TRAINSPLITTER_SHORT"));
-        longSplitter = cfg.Real(QStringLiteral("TRAINSPLITTER_LONG"));
     }
     // The catalogue position, as IndexOfTrainType gives it, without searching twice.
     const int typeIndex = entry ? entry->Index : -1;
@@ -522,68 +527,24 @@ int buildTrain(const TORMain &app, TORTrack *track, const std::vector<QStringVie
     train->SetRawData(marker, time, type, typeIndex, no, none, none, none, none, none, none, none,
                       name, anno, anno, dest, via, longWidth, shortWidth, shortSplitter,
                       longSplitter);
-    TORTrain *built = train.release();
+    TORTrain *built = train.get();
     track->Trains.push_back(built);
+    train.release();
     track->CurrentTrain = built;
     buildObjects(built, elements);
     return endLine;
 }
+
 
 std::vector<QStringView> viewsOf(const QStringList &elements)
 {
     return std::vector<QStringView>(elements.begin(), elements.end());
 }
 
-// A byte-order mark means Unicode, else valid UTF-8, else Windows-1252 (as TextCodec::decodeAuto),
-// with the UTF-8 text decoded only once.
-QString decodeText(const QByteArray &bytes)
+// Cuts text at CR LF, LF or CR; a final line break opens no further line.
+void appendTextLines(const QString &text, QStringList &lines)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
-        return TextCodec::decodeAuto(bytes);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return TextCodec::decodeWindows1252(bytes);
-}
-
-} // namespace
-
-bool TORMain::LoadTextLines(const QString &fileName, QStringList &lines)
-{
-    lines.clear();
-    const QFileInfo info(fileName);
-    if (info.isDir())
-        return false;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    // Read in one piece when the size is known instead of growing the buffer as it comes.
-    QByteArray bytes;
-    const qint64 size = file.size();
-    if (size > 0 && size < qint64(std::numeric_limits<int>::max())) {
-        bytes.resize(size);
-        qint64 got = 0;
-        while (got < size) {
-            const qint64 n = file.read(bytes.data() + got, size - got);
-            if (n <= 0)
-                break;
-            got += n;
-        }
-        bytes.truncate(got);
-        bytes.append(file.readAll()); // a file that grew meanwhile
-    } else {
-        bytes = file.readAll();
-    }
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    file.close();
-
-    // One line per line feed, as good as exact for the exporter's files; spares regrowing the
-    // list for files of many thousand lines.
-    lines.reserve(qsizetype(std::count(bytes.cbegin(), bytes.cend(), '\n')) + 1);
-    const QString text = decodeText(bytes);
-    const int n = text.size();
+    const int n = int(text.size());
     const QChar *data = text.constData();
     int start = 0;
     for (int i = 0; i < n; ++i) {
@@ -595,50 +556,123 @@ bool TORMain::LoadTextLines(const QString &fileName, QStringList &lines)
             ++i;
         start = i + 1;
     }
-    // A final line break opens no further line.
     if (start < n)
         lines.append(text.mid(start));
+}
+
+// A U+FEFF inside the text is a character like any other; only the file's own mark, cut off
+// before, says which encoding it is.
+constexpr QStringDecoder::Flags kDecoderFlags =
+    QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+
+bool allAscii(QByteArrayView bytes)
+{
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
     return true;
 }
 
-bool TORMain::ImportRawData(const QString &fileName, std::unique_ptr<TORTrack> &importTrack)
+} // namespace
+
+namespace RawImport {
+
+QStringList DecodeLines(const QByteArray &bytes)
 {
-    importTrack.reset();
-    if (fileName.isEmpty() || !QFileInfo::exists(fileName))
-        return false;
     QStringList lines;
-    if (!LoadTextLines(fileName, lines)) {
-        Messages::Warning(QStringLiteral("Fehler beim Öffenen der Rohdaten (OR-0010)!"));
-        return false;
+    lines.reserve(qsizetype(std::count(bytes.cbegin(), bytes.cend(), '\n')) + 1);
+
+    // The four-byte marks first: the UTF-32 LE mark begins with the UTF-16 LE one.
+    struct Mark {
+        QByteArrayView bytes;
+        QStringDecoder::Encoding encoding;
+    };
+    const Mark marks[] = {
+        {QByteArrayView("\xFF\xFE\0\0", 4), QStringDecoder::Utf32LE},
+        {QByteArrayView("\0\0\xFE\xFF", 4), QStringDecoder::Utf32BE},
+        {QByteArrayView("\xFF\xFE", 2), QStringDecoder::Utf16LE},
+        {QByteArrayView("\xFE\xFF", 2), QStringDecoder::Utf16BE},
+    };
+    const QByteArrayView all(bytes);
+    for (const Mark &m : marks) {
+        if (all.startsWith(m.bytes)) {
+            QStringDecoder dec(m.encoding, kDecoderFlags);
+            appendTextLines(dec.decode(all.sliced(m.bytes.size())), lines);
+            return lines;
+        }
     }
-    RawLines = std::move(lines);
-    importTrack = ParseRawLines(RawLines);
-    return importTrack != nullptr;
+
+    // UTF-8, with or without its mark, when the whole text is valid: decoded in one piece.
+    const QByteArrayView body = all.startsWith("\xEF\xBB\xBF") ? all.sliced(3) : all;
+    QStringDecoder utf8(QStringDecoder::Utf8, kDecoderFlags);
+    {
+        QString text = utf8.decode(body);
+        if (!utf8.hasError()) {
+            appendTextLines(text, lines);
+            return lines;
+        }
+    }
+    // Otherwise line by line: a file of UTF-8 with one stray Windows-1252 byte keeps its other
+    // lines, and a Windows-1252 file reads as such.
+    const qsizetype n = body.size();
+    const char *data = body.data();
+    qsizetype start = 0;
+    auto take = [&](qsizetype end) {
+        const QByteArrayView line(data + start, end - start);
+        if (allAscii(line)) {
+            lines.append(QString::fromLatin1(line.data(), line.size()));
+            return;
+        }
+        utf8.resetState();
+        QString text = utf8.decode(line);
+        if (utf8.hasError())
+            text = TextCodec::decodeWindows1252(
+                QByteArray::fromRawData(line.data(), line.size()));
+        lines.append(text);
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = data[i];
+        if (c != '\n' && c != '\r')
+            continue;
+        take(i);
+        if (c == '\r' && i + 1 < n && data[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        take(n);
+    return lines;
 }
 
-std::unique_ptr<TORTrack> TORMain::ParseRawLines(const QStringList &lines)
+Result ParseLines(const QStringList &lines, const Options &options)
 {
-    RawHeader1 = lines.value(0);
-    RawHeader2 = lines.value(1);
-
+    Result result;
     std::unique_ptr<TORTrack> track;
     try {
         track = std::make_unique<TORTrack>();
-        track->SetRows(RawHeader1, RawHeader2, kImportTrackName);
+        track->SetRows(lines.value(0), lines.value(1), kImportTrackName);
     } catch (const std::exception &) {
-        return nullptr;
+        return result;
     }
-
-    CurrentTrack = track.get();
     try {
-        // Every record starts on the line after the previous one ended; a record that does not
-        // move forward would start the same record again, so it ends the import.
+        // Every record starts on the line after the previous one ended. A record too short for a
+        // train is left out and reported; the records after it are read as usual.
         int last = 1;
         RecordText record;
         while (last < lines.size() - 1) {
-            if (!readRecord(last + 1, lines, record))
+            const int ended = readRecord(last + 1, lines, record);
+            if (ended < 0) {
+                // Text that no "Zugende" closes any more: told, not guessed at.
+                for (int k = last + 1; k < lines.size(); ++k) {
+                    if (!lines.at(k).trimmed().isEmpty()) {
+                        result.unendedLine = k + 1;
+                        break;
+                    }
+                }
                 break;
-            const int ended = buildTrain(*this, track.get(), record.Views());
+            }
+            if (buildTrain(options, track.get(), record.Views()) < 0)
+                result.skipped.push_back({last + 2, ended + 1});
             if (ended <= last)
                 break;
             last = ended;
@@ -646,16 +680,76 @@ std::unique_ptr<TORTrack> TORMain::ParseRawLines(const QStringList &lines)
     } catch (const std::exception &) {
         // What was built so far stays.
     }
-    // A scratch cursor: the track is handed to the caller, who may keep it or drop it.
-    CurrentTrack = nullptr;
-    return track;
+    result.track = std::move(track);
+    return result;
 }
 
-bool TORMain::ReadRecord(int firstLine, const QStringList &lines, QStringList &elements)
+Result ParseBytes(const QByteArray &bytes, const Options &options)
+{
+    Result result;
+    try {
+        QStringList lines = DecodeLines(bytes);
+        result = ParseLines(lines, options);
+        result.lines = std::move(lines);
+    } catch (const std::bad_alloc &) {
+        result = Result();
+        result.refusal = QStringLiteral("Die Datei ist zu groß für den freien Speicher.");
+        return result;
+    }
+    if (result.track && !result.track->Trains.empty())
+        return result;
+
+    result.track.reset();
+    const bool blank = std::all_of(result.lines.cbegin(), result.lines.cend(),
+                                   [](const QString &l) { return l.trimmed().isEmpty(); });
+    if (blank) {
+        result.refusal = QStringLiteral("Die Datei ist leer.");
+    } else {
+        result.refusal = QStringLiteral("Die Datei enthält keinen vollständigen Zug.");
+        const QString notice = result.Notice();
+        if (!notice.isEmpty())
+            result.refusal += QLatin1Char(' ') + notice;
+    }
+    return result;
+}
+
+QString Result::Notice() const
+{
+    QStringList parts;
+    if (!skipped.empty()) {
+        // Enough to find them in an editor; a file with hundreds is damaged as a whole anyway.
+        constexpr size_t kShown = 20;
+        QStringList where;
+        for (size_t i = 0; i < skipped.size() && i < kShown; ++i) {
+            const SkippedRecord &s = skipped[i];
+            where << (s.firstLine == s.lastLine
+                          ? QString::number(s.firstLine)
+                          : QStringLiteral("%1–%2").arg(s.firstLine).arg(s.lastLine));
+        }
+        if (skipped.size() > kShown)
+            where << QStringLiteral("…");
+        const bool oneLine = skipped.size() == 1 && skipped[0].firstLine == skipped[0].lastLine;
+        const QString lineWord = oneLine ? QStringLiteral("Zeile") : QStringLiteral("Zeilen");
+        if (skipped.size() == 1)
+            parts << QStringLiteral("1 unvollständiger Datensatz wurde übersprungen (%1 %2).")
+                         .arg(lineWord, where.join(QStringLiteral(", ")));
+        else
+            parts << QStringLiteral("%1 unvollständige Datensätze wurden übersprungen (%2 %3).")
+                         .arg(QString::number(skipped.size()), lineWord,
+                              where.join(QStringLiteral(", ")));
+    }
+    if (unendedLine > 0)
+        parts << QStringLiteral("Ab Zeile %1 endet kein Datensatz mehr mit „Zugende“; "
+                                "der Rest der Datei wurde nicht gelesen.")
+                     .arg(unendedLine);
+    return parts.join(QLatin1Char(' '));
+}
+
+bool ReadRecord(int firstLine, const QStringList &lines, QStringList &elements)
 {
     elements.clear();
     RecordText record;
-    if (!readRecord(firstLine, lines, record))
+    if (readRecord(firstLine, lines, record) < 0)
         return false;
     elements.reserve(record.Count());
     for (int k = 0; k < record.Count(); ++k)
@@ -663,21 +757,23 @@ bool TORMain::ReadRecord(int firstLine, const QStringList &lines, QStringList &e
     return true;
 }
 
-int TORMain::BuildTrain(TORTrack *track, const QStringList &elements)
+int BuildTrain(TORTrack *track, const QStringList &elements, const Options &options)
 {
-    return buildTrain(*this, track, viewsOf(elements));
+    return buildTrain(options, track, viewsOf(elements));
 }
 
-void TORMain::BuildObjects(TORTrain *train, const QStringList &elements)
+void BuildObjects(TORTrain *train, const QStringList &elements)
 {
     buildObjects(train, viewsOf(elements));
 }
 
-QStringList TORMain::SplitAtSemicolons(const QString &text)
+QStringList SplitAtSemicolons(const QString &text)
 {
     QStringList lines;
     forEachSemicolonPart(text, [&lines](QStringView part) { lines.append(part.toString()); });
     return lines;
 }
 
-int TORMain::CountSemicolons(const QString &text) { return countSemicolons(text); }
+int CountSemicolons(const QString &text) { return countSemicolons(text); }
+
+} // namespace RawImport
