@@ -565,6 +565,27 @@ void appendTextLines(const QString &text, QStringList &lines)
 constexpr QStringDecoder::Flags kDecoderFlags =
     QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
 
+// A surrogate without its partner is no character: it cannot be written as UTF-8 or into a
+// transfer file, so it reads as the replacement character.
+QString withoutLoneSurrogates(QString text)
+{
+    const qsizetype n = text.size();
+    QChar *d = nullptr;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (!c.isSurrogate())
+            continue;
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (!d)
+            d = text.data();
+        d[i] = QChar(QChar::ReplacementCharacter);
+    }
+    return text;
+}
+
 bool allAscii(QByteArrayView bytes)
 {
     for (char c : bytes)
@@ -597,7 +618,7 @@ QStringList DecodeLines(const QByteArray &bytes)
     for (const Mark &m : marks) {
         if (all.startsWith(m.bytes)) {
             QStringDecoder dec(m.encoding, kDecoderFlags);
-            appendTextLines(dec.decode(all.sliced(m.bytes.size())), lines);
+            appendTextLines(withoutLoneSurrogates(dec.decode(all.sliced(m.bytes.size()))), lines);
             return lines;
         }
     }

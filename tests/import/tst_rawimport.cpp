@@ -443,6 +443,13 @@ private slots:
         QTest::newRow("one Windows-1252 line after a UTF-8 mark")
             << QByteArray("\xEF\xBB\xBF" "Frankfurt(Main)S\xC3\xBC" "d\nK\xF6ln\nG\xC3\xB6ppingen")
             << three;
+        // A surrogate without its partner cannot be written anywhere; it becomes U+FFFD.
+        QTest::newRow("UTF-16 with a lone surrogate")
+            << QByteArray("\xFF\xFE" "a\0\x3B\xDC" "b\0\x3D\xD8\x00\xDE", 12)
+            << QStringList{QStringLiteral("a\uFFFDb") + QString::fromUcs4(U"\U0001F600", 1)};
+        QTest::newRow("UTF-32 with a surrogate code")
+            << QByteArray("\0\0\xFE\xFF" "\0\0\0a" "\0\0\xDC\x3B" "\0\0\0b", 16)
+            << QStringList{QStringLiteral("a\uFFFDb")};
         QTest::newRow("U+FEFF inside the text stays")
             << QByteArray("K\xF6ln\n\xEF\xBB\xBF" "G\xC3\xB6ppingen")
             << QStringList{"Köln", QString(QChar(0xFEFF)) + "Göppingen"};
