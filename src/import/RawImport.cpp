@@ -586,6 +586,11 @@ QString withoutLoneSurrogates(QString text)
     return text;
 }
 
+bool isBlank(const QString &line)
+{
+    return std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.isSpace(); });
+}
+
 bool allAscii(QByteArrayView bytes)
 {
     for (char c : bytes)
@@ -685,15 +690,20 @@ Result ParseLines(const QStringList &lines, const Options &options)
             if (ended < 0) {
                 // Text that no "Zugende" closes any more: told, not guessed at.
                 for (int k = last + 1; k < lines.size(); ++k) {
-                    if (!lines.at(k).trimmed().isEmpty()) {
+                    if (!isBlank(lines.at(k))) {
                         result.unendedLine = k + 1;
                         break;
                     }
                 }
                 break;
             }
-            if (buildTrain(options, track.get(), record.Views()) < 0)
-                result.skipped.push_back({last + 2, ended + 1});
+            if (buildTrain(options, track.get(), record.Views()) < 0) {
+                // Named from its first line with text, as the user looks for it.
+                int first = last + 1;
+                while (first < ended && isBlank(lines.at(first)))
+                    ++first;
+                result.skipped.push_back({first + 1, ended + 1});
+            }
             if (ended <= last)
                 break;
             last = ended;
@@ -721,8 +731,7 @@ Result ParseBytes(const QByteArray &bytes, const Options &options)
         return result;
 
     result.track.reset();
-    const bool blank = std::all_of(result.lines.cbegin(), result.lines.cend(),
-                                   [](const QString &l) { return l.trimmed().isEmpty(); });
+    const bool blank = std::all_of(result.lines.cbegin(), result.lines.cend(), isBlank);
     if (blank) {
         result.refusal = QStringLiteral("Die Datei ist leer.");
     } else {

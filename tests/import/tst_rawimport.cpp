@@ -586,6 +586,10 @@ private slots:
             << QStringList{"1093"}
             << "1 Zug wurde importiert. 2 unvollständige Datensätze wurden übersprungen "
                "(Zeilen 3, 6).";
+        QTest::newRow("blank lines before a damaged record")
+            << ice + QStringLiteral("\n\n \n\"5\";'10.00';\"Zugende\"\n") + ic
+            << QStringList{"1093", "1093"}
+            << "2 Züge wurden importiert. 1 unvollständiger Datensatz wurde übersprungen (Zeile 7).";
         QTest::newRow("rest without end mark")
             << ice + QStringLiteral("\n\n\"4\";'11.00';\"IC\n2013\";\"|\";\"Chur|1\";\"1.Kl 1\"")
             << QStringList{"1093"}
