@@ -715,11 +715,13 @@ Result ParseLines(const QStringList &lines, const Options &options)
     return result;
 }
 
-Result ParseBytes(const QByteArray &bytes, const Options &options)
+Result ParseBytes(QByteArray bytes, const Options &options)
 {
     Result result;
     try {
         QStringList lines = DecodeLines(bytes);
+        // The text lives on in the lines; the bytes need not stay beside the trains.
+        bytes = QByteArray();
         result = ParseLines(lines, options);
         result.lines = std::move(lines);
     } catch (const std::bad_alloc &) {

@@ -54,8 +54,9 @@ QStringList DecodeLines(const QByteArray &bytes);
 // lines gives a track without trains. Records too short for a train are skipped and listed.
 Result ParseLines(const QStringList &lines, const Options &options);
 
-// Decodes and reads a whole file; refuses a file that yields no train.
-Result ParseBytes(const QByteArray &bytes, const Options &options);
+// Decodes and reads a whole file; refuses a file that yields no train. Hand the bytes over with
+// std::move when they are not needed afterwards: they are dropped once decoded.
+Result ParseBytes(QByteArray bytes, const Options &options);
 
 // The element list of the record that starts at firstLine (from 0); false when the file ends
 // first.

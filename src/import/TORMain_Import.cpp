@@ -77,8 +77,7 @@ bool TORMain::ImportRawData(const QString &fileName, std::unique_ptr<TORTrack> &
         Messages::Warning(QStringLiteral("Fehler beim Öffenen der Rohdaten (OR-0010)!"));
         return false;
     }
-    RawImport::Result result = RawImport::ParseBytes(bytes, importOptions(*this));
-    bytes = QByteArray();
+    RawImport::Result result = RawImport::ParseBytes(std::move(bytes), importOptions(*this));
     if (!result.track) {
         // The open work and the last import's lines stay as they were.
         Messages::Error(QStringLiteral("Rohdaten nicht importiert: ") + result.refusal);
