@@ -31,12 +31,20 @@ bool TMainForm::ImportRawFile(const QString &fileName)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct CursorGuard {
-        ~CursorGuard() { QApplication::restoreOverrideCursor(); }
+        bool busy = true;
+        void Release()
+        {
+            if (busy)
+                QApplication::restoreOverrideCursor();
+            busy = false;
+        }
+        ~CursorGuard() { Release(); }
     } guard;
 
     // Read and parse first: a file that cannot be imported leaves the open work as it was.
     std::unique_ptr<TORTrack> track;
-    if (!TORMain::Instance().ImportRawData(fileName, track) || !track)
+    QString notice;
+    if (!TORMain::Instance().ImportRawData(fileName, track, &notice) || !track)
         return false;
 
     TORDataToGrid &presenter = TORDataToGrid::Instance();
@@ -56,6 +64,11 @@ bool TMainForm::ImportRawFile(const QString &fileName)
     WireGrids();
     SetStatusBarTexts(TORMain::Instance().CurrentGrid(m_pageControl), fileName);
     EnableDataMenus();
+    // What the import left out is told once the new pages stand, and questions come without
+    // the hourglass.
+    guard.Release();
+    if (!notice.isEmpty())
+        Messages::Warning(notice);
     bool ok = false;
     CheckShowcaseValidityPeriod(0, ok, false, false);
     return built;

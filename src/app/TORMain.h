@@ -80,12 +80,16 @@ public:
 
     // ---- raw data import ----
     // Reads and parses the file into a new track "ohne Gleisnummer" without touching the open
-    // document, so that a failed import loses nothing. False when the file is missing (silently)
-    // or cannot be read (with its warning). RawLines and the two headers keep the file.
-    bool ImportRawData(const QString &fileName, std::unique_ptr<TORTrack> &importTrack);
-    // Reads a text file with a byte-order mark as Unicode, else UTF-8 when valid, else
-    // Windows-1252, split at CR LF, LF or CR. False when it cannot be read.
+    // document, so that a failed import loses nothing. False when the file is missing (silently),
+    // cannot be read (with its warning) or yields no train (with its error). RawLines and the two
+    // headers keep the file once it is imported. What the import left out (skipped records) is
+    // told in one warning, or handed to the caller in notice when one is given.
+    bool ImportRawData(const QString &fileName, std::unique_ptr<TORTrack> &importTrack,
+                       QString *notice = nullptr);
+    // Reads a text file with a byte-order mark as Unicode, else each line as UTF-8 when valid
+    // there, else as Windows-1252, split at CR LF, LF or CR. False when it cannot be read.
     static bool LoadTextLines(const QString &fileName, QStringList &lines);
+    // The track of the lines' records; one without trains when there are none.
     std::unique_ptr<TORTrack> ParseRawLines(const QStringList &lines);
     // The element list of the record that starts at firstLine; false when the file ends first.
     static bool ReadRecord(int firstLine, const QStringList &lines, QStringList &elements);

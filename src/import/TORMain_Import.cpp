@@ -1,565 +1,39 @@
-// Raw data import: the exporting system's semicolon file turned into trains on the track
-// "ohne Gleisnummer".
+// The import command on the application object: reads the file and hands it to the parser of
+// RawImport.h with the program's catalogue and widths.
 #include "app/TConfiguration.h"
 #include "app/TORMain.h"
+#include "import/RawImport.h"
 #include "model/TORTrack.h"
-#include "model/TORTrain.h"
-#include "model/TORWaggon.h"
 #include "platform/Messages.h"
-#include "platform/TextCodec.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
-#include <algorithm>
-#include <exception>
 #include <limits>
-#include <vector>
 
 namespace {
 
-const QString kImportTrackName = QStringLiteral("ohne Gleisnummer");
-const QLatin1String kRecordEnd("Zugende");
-
-// Position of the first quotation mark, semicolon, apostrophe sequence, or -1. Looks at the
-// apostrophes, which are rare, instead of at every character.
-int prefixEnd(const QString &line)
+RawImport::Options importOptions(const TORMain &app)
 {
-    int a = line.indexOf(QLatin1Char('\''), 2);
-    while (a >= 0) {
-        if (line.at(a - 1) == QLatin1Char(';') && line.at(a - 2) == QLatin1Char('"'))
-            return a - 2;
-        a = line.indexOf(QLatin1Char('\''), a + 1);
-    }
-    return -1;
+    RawImport::Options o;
+    o.findTrainType = [&app](const QString &type) { return app.FindTrainType(type); };
+    const TConfiguration &cfg = Configuration();
+    o.longWidth = cfg.Real(QStringLiteral("SIZE_Wagon_Long_WIDTH"));
+    o.shortWidth = cfg.Real(QStringLiteral("SIZE_Wagon_Short_WIDTH"));
+    o.shortSplitter = cfg.Real(QStringLiteral("TRAINSPLITTER_SHORT"));
+    o.longSplitter = cfg.Real(QStringLiteral("TRAINSPLITTER_LONG"));
+    return o;
 }
 
-inline bool isQuote(QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\''); }
-inline bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
-inline bool isLocoLetter(QChar c)
+// The whole file, or false when it cannot be read.
+bool readFile(const QString &fileName, QByteArray &bytes)
 {
-    return c == QLatin1Char('s') || c == QLatin1Char('q') || c == QLatin1Char('r') ||
-           c == QLatin1Char('t') || c == QLatin1Char('v');
-}
-
-// The locomotive and head letters written without quotes between two cells, in the order the
-// exporter's letters are taken out of an element. "s" stays in its element's text.
-struct LocoMark {
-    QLatin1String mark;
-    QChar letter;
-    bool removeFromText;
-};
-const LocoMark kLocoMarks[] = {
-    {QLatin1String(";s;"), QLatin1Char('s'), false},
-    {QLatin1String(";q;"), QLatin1Char('q'), true},
-    {QLatin1String(";r;"), QLatin1Char('r'), true},
-    {QLatin1String(";t;"), QLatin1Char('t'), true},
-    {QLatin1String(";v;"), QLatin1Char('v'), true},
-};
-
-// Neighbouring heads that the exporter writes the wrong way round, tested in this order.
-struct HeadPair {
-    char first, second, newFirst, newSecond;
-};
-const HeadPair kHeadPairs[] = {
-    {'t', 'v', 'v', 't'}, {'q', 'v', 'v', 'q'}, {'s', 'v', 's', 't'}, {'t', 's', 'v', 's'},
-    {'v', 'r', 'r', 't'}, {'q', 't', 'v', 'q'}, {'r', 'v', 'r', 't'},
-};
-
-// One record while it is read: the element texts back to back in one buffer, so that a record
-// costs no string per element. Elements are (offset, length) into the buffer until the record
-// is complete; then they can be looked at as views.
-class RecordText {
-public:
-    struct Span {
-        int offset;
-        int length;
-    };
-
-    RecordText()
-    {
-        m_buffer.reserve(4096);
-        m_spans.reserve(64);
-        m_scratchSpans.reserve(64);
-    }
-
-    void Clear()
-    {
-        m_buffer.clear();
-        m_spans.clear();
-        m_accStart = 0;
-        m_accHasText = false;
-    }
-
-    // ---- the accumulator: the text after the last element ----
-    bool AccumulatorBlank() const { return !m_accHasText; }
-    bool AccumulatorEmpty() const { return int(m_buffer.size()) == m_accStart; }
-    void Append(QChar c)
-    {
-        m_buffer.push_back(c);
-        if (!c.isSpace())
-            m_accHasText = true;
-    }
-    // Appends a run of characters and returns where "Zugende" now first stands, or -1. The
-    // accumulator held no end mark before, so only the run and the few characters ahead of it
-    // can.
-    int AppendRun(const QChar *run, int length)
-    {
-        if (length <= 0)
-            return -1;
-        const int from = std::max(m_accStart, int(m_buffer.size()) - int(kRecordEnd.size() - 1));
-        m_buffer.insert(m_buffer.end(), run, run + length);
-        if (!m_accHasText)
-            for (int i = 0; i < length && !m_accHasText; ++i)
-                m_accHasText = !run[i].isSpace();
-        return findRecordEnd(from);
-    }
-    void TruncateAccumulator(int bufferPos) { m_buffer.resize(bufferPos); }
-    // The accumulator becomes the next element; a new, empty one starts.
-    void TakeElement()
-    {
-        m_spans.push_back({m_accStart, int(m_buffer.size()) - m_accStart});
-        m_accStart = int(m_buffer.size());
-        m_accHasText = false;
-    }
-    void AppendElement(QStringView text)
-    {
-        m_buffer.insert(m_buffer.end(), text.begin(), text.end());
-        TakeElement();
-    }
-
-    // ---- the complete record ----
-    int Count() const { return int(m_spans.size()); }
-    QStringView At(int k) const
-    {
-        const Span &s = m_spans[size_t(k)];
-        return QStringView(m_buffer.data() + s.offset, s.length);
-    }
-    std::vector<QStringView> Views() const
-    {
-        std::vector<QStringView> out;
-        out.reserve(m_spans.size());
-        for (int k = 0; k < Count(); ++k)
-            out.push_back(At(k));
-        return out;
-    }
-
-    // Letters written between cells become elements of their own right after the element that
-    // holds them (s, q, r, t, v); q, r, t and v leave its text.
-    void InsertLocomotiveLetters()
-    {
-        int first = -1;
-        for (int k = 1; k < Count() && first < 0; ++k)
-            if (hasLocoMark(m_spans[size_t(k)]))
-                first = k;
-        if (first < 0)
-            return;
-        std::vector<Span> &out = m_scratchSpans;
-        out.assign(m_spans.begin(), m_spans.begin() + first);
-        for (int k = first; k < Count(); ++k) {
-            Span x = m_spans[size_t(k)];
-            QChar letters[5];
-            int count = 0;
-            if (hasLocoMark(x)) {
-                for (const LocoMark &m : kLocoMarks) {
-                    const int pos = QStringView(m_buffer.data() + x.offset, x.length).indexOf(m.mark);
-                    if (pos < 0)
-                        continue;
-                    if (m.removeFromText) {
-                        QChar *d = m_buffer.data() + x.offset;
-                        std::copy(d + pos + 2, d + x.length, d + pos + 1);
-                        --x.length;
-                    }
-                    letters[count++] = m.letter;
-                }
-            }
-            out.push_back(x);
-            for (int i = 0; i < count; ++i) {
-                m_buffer.push_back(letters[i]);
-                out.push_back({int(m_buffer.size()) - 1, 1});
-            }
-        }
-        m_spans.swap(out);
-    }
-
-    // Separators go, line breaks become value separators; the notes (element 3) keep their
-    // semicolons because the name is cut off at one of them later. In place: texts only shrink.
-    void CleanUp()
-    {
-        for (int k = 1; k < Count(); ++k) {
-            Span &sp = m_spans[size_t(k)];
-            const bool notes = k == 3;
-            QChar *d = m_buffer.data() + sp.offset;
-            int w = 0;
-            for (int i = 0; i < sp.length; ++i) {
-                const QChar c = d[i];
-                if (c == QLatin1Char('$'))
-                    d[w++] = QLatin1Char(';');
-                else if (notes || c != QLatin1Char(';'))
-                    d[w++] = c;
-            }
-            sp.length = w;
-        }
-    }
-
-    void SwapHeadPairs()
-    {
-        int i = 1;
-        while (i < Count() - 1) {
-            bool replaced = false;
-            Span &a = m_spans[size_t(i)];
-            Span &b = m_spans[size_t(i + 1)];
-            // Only single letters can form a pair; both are rewritten in place.
-            if (a.length == 1 && b.length == 1) {
-                QChar &ca = m_buffer[size_t(a.offset)];
-                QChar &cb = m_buffer[size_t(b.offset)];
-                for (const HeadPair &p : kHeadPairs) {
-                    if (ca == QLatin1Char(p.first) && cb == QLatin1Char(p.second)) {
-                        ca = QLatin1Char(p.newFirst);
-                        cb = QLatin1Char(p.newSecond);
-                        replaced = true;
-                        break;
-                    }
-                }
-            }
-            i += replaced ? 2 : 1;
-        }
-    }
-
-private:
-    bool hasLocoMark(const Span &s) const
-    {
-        const QChar *d = m_buffer.data() + s.offset;
-        for (int i = 0; i + 2 < s.length; ++i)
-            if (d[i] == QLatin1Char(';') && d[i + 2] == QLatin1Char(';') && isLocoLetter(d[i + 1]))
-                return true;
-        return false;
-    }
-
-    // Runs are short, so a plain loop beats a general search here.
-    int findRecordEnd(int from) const
-    {
-        const QChar *d = m_buffer.data();
-        const int last = int(m_buffer.size()) - int(kRecordEnd.size());
-        for (int i = from; i <= last; ++i) {
-            if (d[i] != QLatin1Char('Z'))
-                continue;
-            int k = 1;
-            while (k < kRecordEnd.size() && d[i + k] == QLatin1Char(kRecordEnd.data()[k]))
-                ++k;
-            if (k == kRecordEnd.size())
-                return i;
-        }
-        return -1;
-    }
-
-    std::vector<QChar> m_buffer;
-    std::vector<Span> m_spans;
-    std::vector<Span> m_scratchSpans;
-    int m_accStart = 0;
-    bool m_accHasText = false;
-};
-
-// Reads the record that starts at firstLine into rec. False when the file ends first.
-bool readRecord(int firstLine, const QStringList &lines, RecordText &rec)
-{
-    rec.Clear();
-    if (firstLine < 0)
-        return false;
-    int quotes = 0;
-    for (int j = firstLine; j < lines.size(); ++j) {
-        const QString &line = lines.at(j);
-        // A line break inside a record separates the values of a multi-line cell.
-        if (!rec.AccumulatorBlank())
-            rec.Append(QLatin1Char('$'));
-
-        int start = 0;
-        const int prefix = prefixEnd(line);
-        if (prefix >= 0) {
-            // The quoted track number, ";" and the apostrophe that opens the time cell.
-            start = prefix + 2;
-            for (int i = 0; i < prefix + 2; ++i)
-                if (isAsciiDigit(line.at(i)))
-                    rec.Append(line.at(i));
-            if (rec.AccumulatorEmpty())
-                rec.AppendElement(u"0");
-            else
-                rec.TakeElement();
-        }
-
-        // Characters between quotes go in as whole runs; every quote counts, and the second
-        // one closes the element at the character that follows it.
-        const int n = line.size();
-        const QChar *data = line.constData();
-        int i = start;
-        while (i < n) {
-            if (quotes == 2) {
-                rec.TakeElement();
-                quotes = 0;
-            }
-            int q = i;
-            while (q < n && !isQuote(data[q]))
-                ++q;
-            const int end = rec.AppendRun(data + i, q - i);
-            if (end >= 0) {
-                rec.TruncateAccumulator(end);
-                rec.TakeElement();
-                char16_t digits[16];
-                int len = 0;
-                for (unsigned v = unsigned(j); len == 0 || v > 0; v /= 10)
-                    digits[len++] = char16_t(u'0' + v % 10);
-                std::reverse(digits, digits + len);
-                rec.AppendElement(QStringView(digits, len));
-
-                rec.InsertLocomotiveLetters();
-                rec.CleanUp();
-                rec.SwapHeadPairs();
-                return true;
-            }
-            if (q < n)
-                ++quotes;
-            i = q + 1;
-        }
-    }
-    rec.Clear();
-    return false;
-}
-
-// The values of a text cut at every ";", where the last character closes the text and is never
-// part of a value.
-template <typename F> void forEachSemicolonPart(QStringView text, F &&part)
-{
-    const int end = std::max(0, int(text.size()) - 1);
-    int from = 0;
-    for (int i = 0; i < end; ++i) {
-        if (text[i] == QLatin1Char(';')) {
-            part(text.mid(from, i - from));
-            from = i + 1;
-        }
-    }
-    part(text.mid(from, std::max(0, end - from)));
-}
-
-// The ";" before the last character.
-int countSemicolons(QStringView text)
-{
-    int count = 0;
-    for (int i = 0; i + 1 < text.size(); ++i)
-        if (text[i] == QLatin1Char(';'))
-            ++count;
-    return count;
-}
-
-// The text without its first ";".
-QString withoutFirstSemicolon(QStringView text)
-{
-    const int semi = text.indexOf(QLatin1Char(';'));
-    if (semi < 0)
-        return text.toString();
-    QString out;
-    out.reserve(text.size() - 1);
-    out.append(text.left(semi));
-    out.append(text.mid(semi + 1));
-    return out;
-}
-
-// The notes' values become lines; the blanks that follow each line break go.
-QString notesToLines(QStringView notes)
-{
-    QString out;
-    out.reserve(notes.size());
-    bool afterBreak = false;
-    for (QChar c : notes) {
-        if (c == QLatin1Char(';')) {
-            out.append(QLatin1Char('\n'));
-            afterBreak = true;
-        } else if (afterBreak && c == QLatin1Char(' ')) {
-            continue;
-        } else {
-            out.append(c);
-            afterBreak = false;
-        }
-    }
-    return out;
-}
-
-void buildObjects(TORTrain *train, const std::vector<QStringView> &elements)
-{
-    if (!train)
-        return;
-    const bool tgv = train->Type == QLatin1String("TGV");
-    const int count = int(elements.size());
-    train->Waggons().reserve(train->Waggons().size() + size_t(std::max(0, count - 6)));
-    // The class text only lives through SetRawData: one reused buffer serves every object.
-    QString classText;
-    for (int i = 5; i < count - 1; ++i) {
-        const QStringView x = elements[size_t(i)];
-        // What stands between the last object cell and the record's end is no object.
-        if (x.isEmpty())
-            continue;
-
-        QString symbols, diffDest;
-        QStringView cls = x;
-        bool isWaggon = false;
-        int length = 0;
-        if (x.size() > 1) {
-            isWaggon = true;
-            const int d = countSemicolons(x);
-            if (d == 1) {
-                const int sep = x.indexOf(QLatin1Char(';'));
-                symbols = x.left(sep).toString();
-                cls = x.mid(sep + 1);
-            } else if (d >= 2) {
-                const int sep = x.indexOf(QLatin1Char(';'));
-                QStringView dest = x.left(sep);
-                const int bar = dest.indexOf(QLatin1Char('|'));
-                if (bar >= 0)
-                    dest = dest.left(bar);
-                diffDest = dest.toString();
-                const QStringView rest = x.mid(sep + 1);
-                const int sep2 = rest.indexOf(QLatin1Char(';'));
-                symbols = rest.left(sep2).toString();
-                cls = rest.mid(sep2 + 1);
-            }
-            // Right behind an ICE 3 head the export lists the short end wagon.
-            const QStringView before = elements[size_t(i - 1)];
-            length = (before.startsWith(QLatin1Char('t')) || before.startsWith(QLatin1Char('v')))
-                         ? 1
-                         : 2;
-        }
-        classText.resize(0);
-        classText.append(cls);
-
-        auto *waggon = new TORWaggon();
-        waggon->SetRawData(symbols, QString(), train->LongWidth, train->ShortWidth, length,
-                           nullptr, isWaggon, diffDest, classText);
-        if (tgv)
-            waggon->DiffWidthIndex = 1;
-        train->AppendWaggon(waggon);
-    }
-}
-
-int buildTrain(const TORMain &app, TORTrack *track, const std::vector<QStringView> &elements)
-{
-    // Marker, time, type, notes, destination and the line number at least.
-    if (!track || elements.size() < 6)
-        return -1;
-    bool ok = false;
-    const int endLine = elements.back().toInt(&ok);
-    if (!ok)
-        return -1;
-
-    const QString marker = elements[0].toString();
-    const QString time = elements[1].toString();
-
-    // Type and number were written on two (or more) lines of one cell.
-    const QStringView typeCell = elements[2];
-    QString type, no;
-    const int typeSep = typeCell.indexOf(QLatin1Char(';'));
-    if (typeSep >= 0) {
-        type = typeCell.left(typeSep).toString();
-        no = withoutFirstSemicolon(typeCell.mid(typeSep + 1));
-    } else {
-        no = typeCell.left(std::max(0, int(typeCell.size()) - 1)).toString();
-    }
-
-    // Name "|" notes; the notes' lines become lines of Anno.
-    const QStringView noteCell = elements[3];
-    QString name;
-    QStringView notes;
-    const int nameSep = noteCell.indexOf(QLatin1Char('|'));
-    if (nameSep >= 0) {
-        name = withoutFirstSemicolon(noteCell.left(nameSep).trimmed());
-        notes = noteCell.mid(nameSep + 1);
-    } else {
-        notes = noteCell.left(std::max(0, int(noteCell.size()) - 1));
-    }
-    if (notes == QLatin1String(";"))
-        notes = QStringView();
-    const QString anno = notesToLines(notes);
-
-    // Destination "|" suffix, then one via station per value, each with its own suffix.
-    const QStringView destCell = elements[4];
-    QString dest;
-    const int destSep = destCell.indexOf(QLatin1Char('|'));
-    if (destSep >= 0)
-        dest = destCell.left(destSep).toString();
-    QStringList via;
-    // Without a second value the cell names only the destination, which is no via station.
-    const int viaStart = destCell.indexOf(QLatin1Char(';'));
-    if (viaStart >= 0) {
-        // The values from that ";" on, without the cell's last character.
-        const QStringView viaText = destCell.mid(viaStart).chopped(1);
-        via.reserve(int(viaText.count(QLatin1Char(';'))) + 1);
-        forEachSemicolonPart(viaText, [&via](QStringView part) {
-            if (part.trimmed().isEmpty())
-                return;
-            const int bar = part.indexOf(QLatin1Char('|'));
-            via.append((bar >= 0 ? part.left(bar) : part).toString());
-        });
-    }
-
-    double longWidth, shortWidth, shortSplitter, longSplitter;
-    const TTrainType *entry = app.FindTrainType(type);
-    if (entry) {
-        longWidth = entry->LongWidth;
-        shortWidth = entry->ShortWidth;
-        shortSplitter = entry->ShortSplitter;
-        longSplitter = entry->LongSplitter;
-    } else {
-        const TConfiguration &cfg = Configuration();
-        longWidth = cfg.Real(QStringLiteral("SIZE_Wagon_Long_WIDTH"));
-        shortWidth = cfg.Real(QStringLiteral("SIZE_Wagon_Short_WIDTH"));
-        shortSplitter = cfg.Real(QStringLiteral("TRAINSPLITTER_SHORT"));
-        longSplitter = cfg.Real(QStringLiteral("TRAINSPLITTER_LONG"));
-    }
-    // The catalogue position, as IndexOfTrainType gives it, without searching twice.
-    const int typeIndex = entry ? entry->Index : -1;
-
-    auto train = std::make_unique<TORTrain>();
-    const QString none;
-    train->SetRawData(marker, time, type, typeIndex, no, none, none, none, none, none, none, none,
-                      name, anno, anno, dest, via, longWidth, shortWidth, shortSplitter,
-                      longSplitter);
-    TORTrain *built = train.release();
-    track->Trains.push_back(built);
-    track->CurrentTrain = built;
-    buildObjects(built, elements);
-    return endLine;
-}
-
-std::vector<QStringView> viewsOf(const QStringList &elements)
-{
-    return std::vector<QStringView>(elements.begin(), elements.end());
-}
-
-// A byte-order mark means Unicode, else valid UTF-8, else Windows-1252 (as TextCodec::decodeAuto),
-// with the UTF-8 text decoded only once.
-QString decodeText(const QByteArray &bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
-        return TextCodec::decodeAuto(bytes);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return TextCodec::decodeWindows1252(bytes);
-}
-
-} // namespace
-
-bool TORMain::LoadTextLines(const QString &fileName, QStringList &lines)
-{
-    lines.clear();
-    const QFileInfo info(fileName);
-    if (info.isDir())
+    bytes.clear();
+    if (QFileInfo(fileName).isDir())
         return false;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     // Read in one piece when the size is known instead of growing the buffer as it comes.
-    QByteArray bytes;
     const qint64 size = file.size();
     if (size > 0 && size < qint64(std::numeric_limits<int>::max())) {
         bytes.resize(size);
@@ -575,109 +49,87 @@ bool TORMain::LoadTextLines(const QString &fileName, QStringList &lines)
     } else {
         bytes = file.readAll();
     }
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    file.close();
+    return file.error() == QFileDevice::NoError;
+}
 
-    // One line per line feed, as good as exact for the exporter's files; spares regrowing the
-    // list for files of many thousand lines.
-    lines.reserve(qsizetype(std::count(bytes.cbegin(), bytes.cend(), '\n')) + 1);
-    const QString text = decodeText(bytes);
-    const int n = text.size();
-    const QChar *data = text.constData();
-    int start = 0;
-    for (int i = 0; i < n; ++i) {
-        const QChar c = data[i];
-        if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == QLatin1Char('\r') && i + 1 < n && data[i + 1] == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
-    }
-    // A final line break opens no further line.
-    if (start < n)
-        lines.append(text.mid(start));
+} // namespace
+
+bool TORMain::LoadTextLines(const QString &fileName, QStringList &lines)
+{
+    lines.clear();
+    QByteArray bytes;
+    if (!readFile(fileName, bytes))
+        return false;
+    lines = RawImport::DecodeLines(bytes);
     return true;
 }
 
-bool TORMain::ImportRawData(const QString &fileName, std::unique_ptr<TORTrack> &importTrack)
+bool TORMain::ImportRawData(const QString &fileName, std::unique_ptr<TORTrack> &importTrack,
+                            QString *notice)
 {
     importTrack.reset();
+    if (notice)
+        notice->clear();
     if (fileName.isEmpty() || !QFileInfo::exists(fileName))
         return false;
-    QStringList lines;
-    if (!LoadTextLines(fileName, lines)) {
+    QByteArray bytes;
+    if (!readFile(fileName, bytes)) {
         Messages::Warning(QStringLiteral("Fehler beim Öffenen der Rohdaten (OR-0010)!"));
         return false;
     }
-    RawLines = std::move(lines);
-    importTrack = ParseRawLines(RawLines);
-    return importTrack != nullptr;
+    RawImport::Result result = RawImport::ParseBytes(std::move(bytes), importOptions(*this));
+    if (!result.track) {
+        // The open work and the last import's lines stay as they were.
+        Messages::Error(QStringLiteral("Rohdaten nicht importiert: ") + result.refusal);
+        return false;
+    }
+    RawLines = std::move(result.lines);
+    RawHeader1 = RawLines.value(0);
+    RawHeader2 = RawLines.value(1);
+    importTrack = std::move(result.track);
+
+    QString text = result.Notice();
+    if (!text.isEmpty()) {
+        const size_t trains = importTrack->Trains.size();
+        text = (trains == 1 ? QStringLiteral("1 Zug wurde importiert. ")
+                            : QStringLiteral("%1 Züge wurden importiert. ").arg(trains)) +
+               text;
+        if (notice)
+            *notice = text;
+        else
+            Messages::Warning(text);
+    }
+    return true;
 }
 
 std::unique_ptr<TORTrack> TORMain::ParseRawLines(const QStringList &lines)
 {
     RawHeader1 = lines.value(0);
     RawHeader2 = lines.value(1);
-
-    std::unique_ptr<TORTrack> track;
-    try {
-        track = std::make_unique<TORTrack>();
-        track->SetRows(RawHeader1, RawHeader2, kImportTrackName);
-    } catch (const std::exception &) {
-        return nullptr;
-    }
-
-    CurrentTrack = track.get();
-    try {
-        // Every record starts on the line after the previous one ended; a record that does not
-        // move forward would start the same record again, so it ends the import.
-        int last = 1;
-        RecordText record;
-        while (last < lines.size() - 1) {
-            if (!readRecord(last + 1, lines, record))
-                break;
-            const int ended = buildTrain(*this, track.get(), record.Views());
-            if (ended <= last)
-                break;
-            last = ended;
-        }
-    } catch (const std::exception &) {
-        // What was built so far stays.
-    }
-    // A scratch cursor: the track is handed to the caller, who may keep it or drop it.
+    RawImport::Result result = RawImport::ParseLines(lines, importOptions(*this));
+    // The parser's cursor: the track is handed to the caller, who may keep it or drop it.
     CurrentTrack = nullptr;
-    return track;
+    return std::move(result.track);
 }
 
 bool TORMain::ReadRecord(int firstLine, const QStringList &lines, QStringList &elements)
 {
-    elements.clear();
-    RecordText record;
-    if (!readRecord(firstLine, lines, record))
-        return false;
-    elements.reserve(record.Count());
-    for (int k = 0; k < record.Count(); ++k)
-        elements.append(record.At(k).toString());
-    return true;
+    return RawImport::ReadRecord(firstLine, lines, elements);
 }
 
 int TORMain::BuildTrain(TORTrack *track, const QStringList &elements)
 {
-    return buildTrain(*this, track, viewsOf(elements));
+    return RawImport::BuildTrain(track, elements, importOptions(*this));
 }
 
 void TORMain::BuildObjects(TORTrain *train, const QStringList &elements)
 {
-    buildObjects(train, viewsOf(elements));
+    RawImport::BuildObjects(train, elements);
 }
 
 QStringList TORMain::SplitAtSemicolons(const QString &text)
 {
-    QStringList lines;
-    forEachSemicolonPart(text, [&lines](QStringView part) { lines.append(part.toString()); });
-    return lines;
+    return RawImport::SplitAtSemicolons(text);
 }
 
-int TORMain::CountSemicolons(const QString &text) { return countSemicolons(text); }
+int TORMain::CountSemicolons(const QString &text) { return RawImport::CountSemicolons(text); }

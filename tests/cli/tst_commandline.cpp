@@ -23,6 +23,9 @@ private slots:
     void distributeAndSortNeedADocument();
     void failingBackupIsOnlyAWarning();
     void hostileBeginIndexOpensWithAWarning();
+    void importWithoutTrainsFails_data();
+    void importWithoutTrainsFails();
+    void importTellsSkippedRecords();
 
 private:
     struct Result {
@@ -323,6 +326,59 @@ void TestCommandLine::hostileBeginIndexOpensWithAWarning()
                  r.err.contains("Anfangsspalte (TrainBeginIndex) 2147483647"),
              qPrintable(r.err));
     QVERIFY(r.out.contains("Zugspeicher"));
+}
+
+void TestCommandLine::importWithoutTrainsFails_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << QByteArray() << "Rohdaten nicht importiert: Die Datei ist leer.";
+    QTest::newRow("binary") << QByteArray("\x00\x01\xFE\xFF\x80garbage\x00", 14)
+                            << "Rohdaten nicht importiert: Die Datei enthält keinen vollständigen Zug.";
+    QTest::newRow("header lines only")
+        << QByteArray("Wagenstandsanzeiger;2025;RM;Mannheim Hbf;\r\n;;;;;;A;;;;B;;;\r\n")
+        << "Rohdaten nicht importiert: Die Datei enthält keinen vollständigen Zug.";
+}
+
+void TestCommandLine::importWithoutTrainsFails()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString raw = dir.filePath("raw.csv");
+    QFile f(raw);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    const QString out = dir.filePath("out.xml");
+    const Result r = run(program(), {"--import", raw, "--valid-from", "13.12.2026", "--valid-to",
+                                     "12.12.2027", "--save", out}, sandbox(dir));
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("Fehler: " + message), qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(out));
+}
+
+void TestCommandLine::importTellsSkippedRecords()
+{
+    QTemporaryDir dir;
+    QFile sample(mannheim());
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    QByteArray bytes = sample.readAll();
+    const int pos = int(bytes.indexOf("\"Zugende\"\r\n")) + 11;
+    bytes.insert(pos, "\"5\";'10.00';\"Zugende\"\r\n");
+    const int line = int(bytes.left(pos).count('\n')) + 1;
+    const QString raw = dir.filePath("raw.csv");
+    QFile f(raw);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    const Result r = run(program(), {"--import", raw}, sandbox(dir));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY2(r.err.contains(QString::fromUtf8("Warnung: 60 Züge wurden importiert. 1 unvollständiger "
+                                              "Datensatz wurde übersprungen (Zeile %1).\n")
+                                .arg(line)),
+             qPrintable(r.err));
+    QVERIFY2(r.out.contains("ohne Gleisnummer\t60\t"), qPrintable(r.out));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -73,6 +73,36 @@ QString sourceFile(const char *relative)
 {
     return QStringLiteral(HALTWEISER_SOURCE_DIR "/") + QLatin1String(relative);
 }
+
+QByteArray readSource(const char *relative)
+{
+    QFile f(sourceFile(relative));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The file's lines as the exporter writes them.
+QByteArray fileOf(const QString &records)
+{
+    return withHeader(records).join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+}
+
+QByteArray withMark(const char *mark, int markSize, QStringConverter::Encoding encoding,
+                    const QByteArray &utf8)
+{
+    QStringEncoder enc(encoding);
+    return QByteArray(mark, markSize) + QByteArray(enc.encode(QString::fromUtf8(utf8)));
+}
+
+// Everything the import reads into a train, one text per train, to compare two imports.
+QStringList trainTexts(const TORTrack &track)
+{
+    QStringList out;
+    for (const TORTrain *t : track.Trains)
+        out << QStringList{t->Marker, t->Time, t->Type, t->No, t->Name, t->Anno, t->Dest,
+                           t->DestVia.join(QLatin1Char('|')), describe(t).join(QLatin1Char('|'))}
+                   .join(QLatin1Char('#'));
+    return out;
+}
 } // namespace
 
 class TestRawImport : public QObject {
@@ -80,6 +110,8 @@ class TestRawImport : public QObject {
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
+    // Answers every box no test is looking at; a test that looks installs its own.
+    std::unique_ptr<ScriptedResponder> m_quiet;
 
     TORMain &app() { return TORMain::Instance(); }
 
@@ -103,6 +135,7 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
+        m_quiet = std::make_unique<ScriptedResponder>();
         TestSupport::UseGermanLocale();
         TestSupport::WriteFile(*m_dir, QStringLiteral("Gleisfolge.ini"),
                                QString::fromUtf8(kIni).arg(m_dir->path()).toUtf8());
@@ -164,6 +197,20 @@ private slots:
         QTest::newRow("destination alone")
             << QStringLiteral("\"4\";'06.03';\"ICE\n371\";\"|\";") + tail << "4" << "06.03"
             << "ICE" << "371" << "" << "" << "Basel SBB" << QStringList();
+        // An apostrophe inside a cell opened by a quotation mark is a character of the cell.
+        QTest::newRow("apostrophe in a via station")
+            << QStringLiteral("\"6\";'12.40';\"EC\n57\";\"|\";\"Bologna Centrale|8300001\n"
+                              "Reggio nell'Emilia|8300002\nParma|8300003\";\"2.Kl 21\";\"Zugende\"")
+            << "6" << "12.40" << "EC" << "57" << "" << "" << "Bologna Centrale"
+            << QStringList{"Reggio nell'Emilia", "Parma"};
+        QTest::newRow("apostrophes in name and notes")
+            << QStringLiteral("\"6\";'12.40';\"EC\n57\";\"Sant'Ambrogio|nach L'Aquila\nMo-Fr\";")
+                   + tail
+            << "6" << "12.40" << "EC" << "57" << "Sant'Ambrogio" << "nach L'Aquila\nMo-Fr"
+            << "Basel SBB" << QStringList();
+        QTest::newRow("time in apostrophes holding a quotation mark")
+            << QStringLiteral("\"6\";'12\"40';\"EC\n57\";\"|\";") + tail << "6" << "12\"40"
+            << "EC" << "57" << "" << "" << "Basel SBB" << QStringList();
         QTest::newRow("destination closed on its own line")
             << QStringLiteral("\"4\";'06.03';\"ICE\n371\";\"|\";\"Basel SBB|8500010\"\n"
                               ";\"2.Kl 21\";\"Zugende\"")
@@ -246,6 +293,9 @@ private slots:
             << ";\"s\";\"Wien Hbf|8100108\nl\nc.Kl 130\";\"m\n5.Kl 140\""
             << QStringList{"*s::::0", "c.Kl:130:l:Wien Hbf:2", "5.Kl:140:m::2"};
         QTest::newRow("no objects") << "" << QStringList();
+        QTest::newRow("apostrophe in a wagon's own destination")
+            << ";\"Reggio nell'Emilia|8300002\np\n1.Kl 11\";\"2.Kl 21\""
+            << QStringList{"1.Kl:11:p:Reggio nell'Emilia:2", "2.Kl:21:::2"};
     }
 
     void objects()
@@ -382,6 +432,27 @@ private slots:
         QTest::newRow("UTF-16 LE with mark") << utf16le << both;
         QTest::newRow("UTF-16 BE with mark") << utf16be << both;
         QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << both;
+        QTest::newRow("UTF-32 LE with mark")
+            << withMark("\xFF\xFE\0\0", 4, QStringConverter::Utf32LE, text.toUtf8()) << both;
+        QTest::newRow("UTF-32 BE with mark")
+            << withMark("\0\0\xFE\xFF", 4, QStringConverter::Utf32BE, text.toUtf8()) << both;
+        // One line in Windows-1252 among UTF-8 lines spoils no other line.
+        const QStringList three{"Frankfurt(Main)Süd", "Köln", "Göppingen"};
+        QTest::newRow("one Windows-1252 line in UTF-8")
+            << QByteArray("Frankfurt(Main)S\xC3\xBC" "d\r\nK\xF6ln\r\nG\xC3\xB6ppingen") << three;
+        QTest::newRow("one Windows-1252 line after a UTF-8 mark")
+            << QByteArray("\xEF\xBB\xBF" "Frankfurt(Main)S\xC3\xBC" "d\nK\xF6ln\nG\xC3\xB6ppingen")
+            << three;
+        // A surrogate without its partner cannot be written anywhere; it becomes U+FFFD.
+        QTest::newRow("UTF-16 with a lone surrogate")
+            << QByteArray("\xFF\xFE" "a\0\x3B\xDC" "b\0\x3D\xD8\x00\xDE", 12)
+            << QStringList{QStringLiteral("a\uFFFDb") + QString::fromUcs4(U"\U0001F600", 1)};
+        QTest::newRow("UTF-32 with a surrogate code")
+            << QByteArray("\0\0\xFE\xFF" "\0\0\0a" "\0\0\xDC\x3B" "\0\0\0b", 16)
+            << QStringList{QStringLiteral("a\uFFFDb")};
+        QTest::newRow("U+FEFF inside the text stays")
+            << QByteArray("K\xF6ln\n\xEF\xBB\xBF" "G\xC3\xB6ppingen")
+            << QStringList{"Köln", QString(QChar(0xFEFF)) + "Göppingen"};
         QTest::newRow("UTF-8") << text.toUtf8() << both;
         QTest::newRow("Windows-1252") << TextCodec::encodeWindows1252(text) << both;
         QTest::newRow("LF") << QByteArray("a\nb") << QStringList{"a", "b"};
@@ -482,13 +553,206 @@ private slots:
         QCOMPARE(describe(track->Trains.at(1)), QStringList{"h.Kl:2:::2"});
     }
 
-    void shortRecordEndsImport()
+    void shortRecordIsSkipped()
     {
-        // A record too short to be a train ends the import; what came before stays.
+        // A record too short to be a train is left out; the records after it are read.
         auto track = parse(recordWith(QStringLiteral("ICE"), QString()) +
                            QStringLiteral("\n\"Zugende\"\n") +
                            recordWith(QStringLiteral("IC"), QString()));
+        QCOMPARE(int(track->Trains.size()), 2);
+        QCOMPARE(track->Trains.at(1)->Type, QStringLiteral("IC"));
+    }
+
+    // What the import leaves out is told in one warning after the trains it did read.
+    void skippedRecords_data()
+    {
+        QTest::addColumn<QString>("records");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<QString>("warning");
+        const QString ice = recordWith(QStringLiteral("ICE"), QStringLiteral(";\"2.Kl 21\""));
+        const QString ic = recordWith(QStringLiteral("IC"), QStringLiteral(";\"1.Kl 11\""));
+        // Each record takes two lines: the type cell holds a line break.
+        QTest::newRow("time and end mark only")
+            << ice + QStringLiteral("\n\"5\";'10.00';\"Zugende\"\n") + ic
+            << QStringList{"1093", "1093"}
+            << "2 Züge wurden importiert. 1 unvollständiger Datensatz wurde übersprungen (Zeile 5).";
+        QTest::newRow("damaged record over two lines")
+            << ice + QStringLiteral("\n\"5\";'10.00';\"ICE\nZugende\"\n") + ic
+            << QStringList{"1093", "1093"}
+            << "2 Züge wurden importiert. 1 unvollständiger Datensatz wurde übersprungen "
+               "(Zeilen 5–6).";
+        QTest::newRow("damaged first and last record")
+            << QStringLiteral("\"Zugende\"\n") + ice + QStringLiteral("\n\"5\";'10.00';\"Zugende\"")
+            << QStringList{"1093"}
+            << "1 Zug wurde importiert. 2 unvollständige Datensätze wurden übersprungen "
+               "(Zeilen 3, 6).";
+        QTest::newRow("blank lines before a damaged record")
+            << ice + QStringLiteral("\n\n \n\"5\";'10.00';\"Zugende\"\n") + ic
+            << QStringList{"1093", "1093"}
+            << "2 Züge wurden importiert. 1 unvollständiger Datensatz wurde übersprungen (Zeile 7).";
+        QTest::newRow("rest without end mark")
+            << ice + QStringLiteral("\n\n\"4\";'11.00';\"IC\n2013\";\"|\";\"Chur|1\";\"1.Kl 1\"")
+            << QStringList{"1093"}
+            << "1 Zug wurde importiert. Ab Zeile 6 endet kein Datensatz mehr mit „Zugende“; "
+               "der Rest der Datei wurde nicht gelesen.";
+        QTest::newRow("blank lines at the end") << ice + QStringLiteral("\n\n  \n")
+                                                << QStringList{"1093"} << "";
+    }
+
+    void skippedRecords()
+    {
+        QFETCH(QString, records);
+        QFETCH(QString, warning);
+        ScriptedResponder responder;
+        bool ok = false;
+        auto track = importBytes(fileOf(records), &ok);
+        QVERIFY(ok);
+        QStringList numbers;
+        for (const TORTrain *t : track->Trains)
+            numbers << t->No;
+        QTEST(numbers, "numbers");
+        QCOMPARE(responder.Texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
+        QCOMPARE(responder.Texts(Kind::Warning).size(), responder.records.size());
+    }
+
+    void manySkippedRecordsInOneShortMessage()
+    {
+        QString records = recordWith(QStringLiteral("ICE"), QString());
+        for (int i = 0; i < 300; ++i)
+            records += QStringLiteral("\n\"5\";'10.00';\"Zugende\"");
+        ScriptedResponder responder;
+        auto track = importBytes(fileOf(records));
         QCOMPARE(int(track->Trains.size()), 1);
+        QStringList lines;
+        for (int line = 5; line < 25; ++line)
+            lines << QString::number(line);
+        QCOMPARE(responder.Texts(Kind::Warning),
+                 QStringList{"1 Zug wurde importiert. 300 unvollständige Datensätze wurden "
+                             "übersprungen (Zeilen " + lines.join(", ") + ", …)."});
+    }
+
+    // A damaged line within the sample: the record is skipped, all the other trains stay.
+    void damagedSample()
+    {
+        const QByteArray full = readSource("examples/mannheim_hbf.csv");
+        int pos = 0;
+        for (int i = 0; i < 10; ++i)
+            pos = int(full.indexOf("Zugende", pos)) + 10; // behind "Zugende" and CR LF
+        QVERIFY(pos > 10 && full.mid(pos - 3, 3) == "\"\r\n");
+        const QByteArray damaged = full.left(pos) + "\"5\";'10.00';\"Zugende\"\r\n" + full.mid(pos);
+        const int line = int(full.left(pos).count('\n')) + 1;
+
+        auto complete = importBytes(full);
+        ScriptedResponder responder;
+        bool ok = false;
+        auto track = importBytes(damaged, &ok);
+        QVERIFY(ok);
+        QCOMPARE(trainTexts(*track), trainTexts(*complete));
+        QCOMPARE(responder.Texts(Kind::Warning),
+                 QStringList{QStringLiteral("60 Züge wurden importiert. 1 unvollständiger "
+                                            "Datensatz wurde übersprungen (Zeile %1).")
+                                 .arg(line)});
+    }
+
+    // A file that yields no train is refused with its message and replaces nothing.
+    void refusedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QString noTrain = QStringLiteral("Die Datei enthält keinen vollständigen Zug.");
+        QTest::newRow("empty file") << QByteArray() << "Die Datei ist leer.";
+        QTest::newRow("blank lines") << QByteArray("\r\n  \r\n\t\n") << "Die Datei ist leer.";
+        QTest::newRow("header lines only") << fileOf(QString()) << noTrain;
+        QTest::newRow("comma-separated")
+            << QByteArray("Zeit,Zug,Ziel\r\n,,\r\n10.05,ICE 1234,Basel SBB\r\n10.10,IC 2013,Chur\r\n")
+            << noTrain + " Ab Zeile 3 endet kein Datensatz mehr mit „Zugende“; der Rest der "
+                         "Datei wurde nicht gelesen.";
+        QTest::newRow("damaged records only")
+            << fileOf(QStringLiteral("\"5\";'10.00';\"Zugende\""))
+            << noTrain + " 1 unvollständiger Datensatz wurde übersprungen (Zeile 3).";
+        QByteArray binary;
+        for (int i = 0; i < 4096; ++i)
+            binary.append(char((i * 7919) % 251));
+        binary.replace("Zugende", "");
+        QTest::newRow("binary") << binary << QString();
+        QTest::newRow("UTF-32 without mark")
+            << withMark("", 0, QStringConverter::Utf32LE,
+                        readSource("examples/mannheim_hbf.csv").left(2000))
+            << QString();
+    }
+
+    void refusedFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        app().RawLines = QStringList{"vorher"};
+        app().RawHeader1 = QStringLiteral("Kopf");
+        ScriptedResponder responder;
+        bool ok = true;
+        auto track = importBytes(bytes, &ok);
+        QVERIFY(!ok);
+        QVERIFY(!track);
+        QCOMPARE(responder.records.size(), 1);
+        const QStringList errors = responder.Texts(Kind::Error);
+        QCOMPARE(errors.size(), 1);
+        if (reason.isEmpty())
+            QVERIFY2(errors.first().startsWith(QStringLiteral("Rohdaten nicht importiert: Die Datei "
+                                                              "enthält keinen vollständigen Zug.")),
+                     qPrintable(errors.first()));
+        else
+            QCOMPARE(errors.first(), QStringLiteral("Rohdaten nicht importiert: ") + reason);
+        QCOMPARE(app().RawLines, QStringList{"vorher"});
+        QCOMPARE(app().RawHeader1, QStringLiteral("Kopf"));
+    }
+
+    // The same file in every Unicode form with a byte-order mark reads the same.
+    void unicodeMarks_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray utf8 = readSource("examples/mannheim_hbf.csv");
+        QTest::newRow("UTF-8") << QByteArray("\xEF\xBB\xBF") + utf8;
+        QTest::newRow("UTF-16 LE") << withMark("\xFF\xFE", 2, QStringConverter::Utf16LE, utf8);
+        QTest::newRow("UTF-16 BE") << withMark("\xFE\xFF", 2, QStringConverter::Utf16BE, utf8);
+        QTest::newRow("UTF-32 LE") << withMark("\xFF\xFE\0\0", 4, QStringConverter::Utf32LE, utf8);
+        QTest::newRow("UTF-32 BE") << withMark("\0\0\xFE\xFF", 4, QStringConverter::Utf32BE, utf8);
+    }
+
+    void unicodeMarks()
+    {
+        QFETCH(QByteArray, bytes);
+        auto plain = importBytes(readSource("examples/mannheim_hbf.csv"));
+        QCOMPARE(int(plain->Trains.size()), 60);
+        auto marked = importBytes(bytes);
+        QVERIFY(marked);
+        QCOMPARE(trainTexts(*marked), trainTexts(*plain));
+        QCOMPARE(marked->Row1, plain->Row1);
+    }
+
+    // One Windows-1252 byte in a UTF-8 file changes its own line only.
+    void strayWindows1252Byte()
+    {
+        const QByteArray utf8 = readSource("examples/mannheim_hbf.csv");
+        const int at = int(utf8.indexOf("\"|Mo-Fr\""));
+        QVERIFY(at > 0);
+        QByteArray stray = utf8;
+        stray.replace(at + 4, 1, "\x96"); // Mo–Fr with the en dash of Windows-1252
+        auto plain = importBytes(utf8);
+        auto track = importBytes(stray);
+        QVERIFY(track);
+        const QStringList before = trainTexts(*plain);
+        const QStringList after = trainTexts(*track);
+        QCOMPARE(after.size(), before.size());
+        int changed = -1;
+        for (int i = 0; i < after.size(); ++i) {
+            if (after.at(i) == before.at(i))
+                continue;
+            QCOMPARE(changed, -1);
+            changed = i;
+        }
+        QVERIFY(changed >= 0);
+        QCOMPARE(track->Trains.at(changed)->Anno, QStringLiteral("Mo–Fr"));
+        QCOMPARE(track->Row1, plain->Row1);
+        QVERIFY(track->Row1.contains(QStringLiteral("gültig")));
     }
 
     void largeRecordsStayFast_data()
@@ -530,16 +794,19 @@ private slots:
         QCOMPARE(int(complete->Trains.size()), 60);
 
         // Cut anywhere: exactly the records whose end mark made it into the file are trains,
-        // and they are the same as in the whole file.
+        // and they are the same as in the whole file. A cut through a character makes that
+        // line read as Windows-1252.
         for (int cut = 0; cut < full.size(); cut += 97) {
             const QByteArray part = full.left(cut);
             bool ok = false;
             auto track = importBytes(part, &ok);
-            QVERIFY(ok);
-            QVERIFY(track);
             const int ends = int(part.count("Zugende"));
+            // Before the first record end there is nothing to import.
+            QCOMPARE(ok, ends > 0);
+            if (!ok)
+                continue;
+            QVERIFY(track);
             QCOMPARE(int(track->Trains.size()), ends);
-            // A cut through a character makes the rest read as Windows-1252.
             const bool sameText = TextCodec::isValidUtf8(part);
             for (int i = 0; i < ends; ++i) {
                 QCOMPARE(track->Trains.at(i)->No, complete->Trains.at(i)->No);
@@ -567,11 +834,17 @@ private slots:
             }
             QElapsedTimer timer;
             timer.start();
+            ScriptedResponder responder;
             bool ok = false;
             auto track = importBytes(bytes, &ok);
-            QVERIFY(ok);
-            QVERIFY(track);
             QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(round)));
+            // Imported with trains, or refused with its message.
+            QCOMPARE(bool(track), ok);
+            if (!ok) {
+                QCOMPARE(responder.Texts(Kind::Error).size(), 1);
+                continue;
+            }
+            QVERIFY(!track->Trains.empty());
             for (const TORTrain *t : track->Trains)
                 for (const TORWaggon *w : t->Waggons())
                     QVERIFY(!w->Type.isEmpty() || !w->IsWaggon);
