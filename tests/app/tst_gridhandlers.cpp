@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "WindowFixture.h"
 #include "app/TConfiguration.h"
 #include "app/TMainForm.h"
 #include "app/TMenuItem.h"
@@ -61,7 +62,7 @@ private slots:
     void failedImportKeepsTheDocument();
 
 private:
-    QTemporaryDir *m_dir = nullptr;
+    WindowFixture m_fx;
     ScriptedResponder *m_responder = nullptr;
     TMainForm *m_form = nullptr;
     HtmlGrid *grid() const { return TORMain::Instance().CurrentGrid(m_form->PageControl()); }
@@ -77,55 +78,26 @@ void TestGridHandlers::initTestCase()
 
 void TestGridHandlers::init()
 {
-    m_dir = new QTemporaryDir;
-    qputenv("HOME", m_dir->path().toUtf8());
-    TestSupport::InstallBuiltFiles(m_dir->path());
-    m_responder = new ScriptedResponder;
-    TestSupport::UseAppDir(m_dir->path());
-    TORDataToGrid::ResetForTests();
-    m_form = new TMainForm;
-
     auto *track = new TORTrack;
     track->SetRows("Bahnhof;Gleis;FF;", ";;;;;;A;;;;B;;;;C;;;;D;;;;E;;;;F;;;", "Gleis 1");
     track->Trains.push_back(train("08.05", "612", {"s", "2", "1", "3"}));
     track->Trains.push_back(train("09.15", "1023", {"t", "2", "v"}));
     track->Trains.push_back(train("10.30", "77", {"2"}));
-    auto *list = new QList<TORTrack *>{track};
-    TORDataToGrid &p = TORDataToGrid::Instance();
-    p.SetTrackList(list);
-    auto sc = std::make_unique<TORShowCase>();
-    sc->OrderRangeFrom = "(leer)";
-    p.SetShowCase(std::move(sc));
-    QVERIFY(p.BuildTrackPages(m_form->PageControl(), 2));
-    m_form->PageControl()->setCurrentIndex(0);
-    m_form->WireGrids();
-    m_form->EnableDataMenus();
-    m_form->resize(1200, 800);
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form));
-    m_responder->Clear();
+    QVERIFY(m_fx.Start({track}, false, true));
+    m_form = m_fx.form;
+    m_responder = m_fx.responder;
 }
 
 void TestGridHandlers::cleanup()
 {
-    delete m_form;
+    m_fx.Stop();
     m_form = nullptr;
-    TORDataToGrid::ResetForTests();
-    delete m_responder;
-    delete m_dir;
+    m_responder = nullptr;
 }
 
-QPoint TestGridHandlers::cellCenter(int col, int row) const
-{
-    HtmlGrid *g = grid();
-    g->scrollTo(g->model()->index(row, col));
-    return g->visualRect(g->model()->index(row, col)).center();
-}
+QPoint TestGridHandlers::cellCenter(int col, int row) const { return m_fx.CellCenter(col, row); }
 
-void TestGridHandlers::click(int col, int row, Qt::KeyboardModifiers mods)
-{
-    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, mods, cellCenter(col, row));
-}
+void TestGridHandlers::click(int col, int row, Qt::KeyboardModifiers mods) { m_fx.Click(col, row, mods); }
 
 QStringList TestGridHandlers::enabledPopupItems() const
 {
@@ -312,7 +284,7 @@ void TestGridHandlers::tabMenuOnSpecialPages()
 void TestGridHandlers::failedImportKeepsTheDocument()
 {
     const int pages = m_form->PageControl()->count();
-    QVERIFY(!m_form->ImportRawFile(m_dir->filePath("missing.csv")));
+    QVERIFY(!m_form->ImportRawFile(m_fx.dir->filePath("missing.csv")));
     QCOMPARE(m_form->PageControl()->count(), pages);
     QCOMPARE(TORDataToGrid::Instance().TrackCount(), 2);
     QVERIFY(TORMain::Instance().FindTrackByName("Gleis 1"));

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "WindowFixture.h"
 #include "app/TMainForm.h"
 #include "app/TMenuItem.h"
 #include "app/TORMain.h"
@@ -111,7 +112,7 @@ private slots:
     void pageChangeByKeyOrWheelAsksForValidity();
 
 private:
-    QTemporaryDir *m_dir = nullptr;
+    WindowFixture m_fx;
     ScriptedResponder *m_responder = nullptr;
     TMainForm *m_form = nullptr;
     TORTrack *m_track = nullptr;
@@ -125,13 +126,7 @@ private:
     void click(int col, int row);
 };
 
-void TestMoves::click(int col, int row)
-{
-    HtmlGrid *g = grid();
-    const QModelIndex cell = g->model()->index(row, col);
-    g->scrollTo(cell);
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(cell).center());
-}
+void TestMoves::click(int col, int row) { m_fx.Click(col, row); }
 
 void TestMoves::initTestCase()
 {
@@ -140,48 +135,27 @@ void TestMoves::initTestCase()
 
 void TestMoves::init()
 {
-    m_dir = new QTemporaryDir;
-    qputenv("HOME", m_dir->path().toUtf8());
-    TestSupport::InstallBuiltFiles(m_dir->path());
-    m_responder = new ScriptedResponder;
-    TestSupport::UseAppDir(m_dir->path());
-    TORDataToGrid::ResetForTests();
-    m_form = new TMainForm;
-    // A second call must not connect again (each key would move twice).
-    ConnectMoveActions(m_form);
-    ConnectMoveActions(m_form);
-
     m_track = new TORTrack;
     m_track->SetRows("Bahnhof;Gleis;FF;", ";;;;;;A;;;;B;;;;C;;;;D;;;;E;;;;F;;;", "Gleis 1");
     m_track->Trains.push_back(train("612", {"s", "2", "1", "3"}));
     m_track->Trains.push_back(train("1023", {"t", "2", "v"}));
     m_track->Trains.push_back(train("77", {"2"}));
     m_track->Trains.push_back(train("88", {"q", "2", "1", "&lt;"}));
-    auto *list = new QList<TORTrack *>{m_track};
-    TORDataToGrid &p = TORDataToGrid::Instance();
-    p.SetTrackList(list);
-    auto sc = std::make_unique<TORShowCase>();
-    sc->OrderRangeFrom = "(leer)";
-    p.SetShowCase(std::move(sc));
-    QVERIFY(p.BuildTrackPages(m_form->PageControl(), 2));
-    m_form->PageControl()->setCurrentIndex(0);
-    m_form->WireGrids();
-    m_form->EnableDataMenus();
-    m_form->resize(1200, 800);
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    QVERIFY(m_fx.Start({m_track}, false, true));
+    m_form = m_fx.form;
+    m_responder = m_fx.responder;
+    // A second call must not connect again (each key would move twice).
+    ConnectMoveActions(m_form);
+    ConnectMoveActions(m_form);
     QCOMPARE(trainAt(2)->No, QString("612"));
-    m_responder->Clear();
 }
 
 void TestMoves::cleanup()
 {
-    delete m_form;
+    m_fx.Stop();
     m_form = nullptr;
-    TORDataToGrid::ResetForTests();
+    m_responder = nullptr;
     TORMain::Instance().ObjectClipboard.reset();
-    delete m_responder;
-    delete m_dir;
 }
 
 TORTrain *TestMoves::byNo(const QString &no) const

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "WindowFixture.h"
 #include "app/TMainForm.h"
 #include "app/TORMain.h"
 #include "edit/TFormZoom.h"
@@ -96,7 +97,7 @@ private slots:
     void typedTrackNumberBelongsToTheTrain();
 
 private:
-    QTemporaryDir *m_dir = nullptr;
+    WindowFixture m_fx;
     ScriptedResponder *m_responder = nullptr;
     TMainForm *m_form = nullptr;
     TORTrack *m_track = nullptr;
@@ -112,39 +113,21 @@ void TestTrainOps::initTestCase()
 
 void TestTrainOps::init()
 {
-    m_dir = new QTemporaryDir;
-    qputenv("HOME", m_dir->path().toUtf8());
-    TestSupport::InstallBuiltFiles(m_dir->path());
-    m_responder = new ScriptedResponder;
-    TestSupport::UseAppDir(m_dir->path());
-    TORDataToGrid::ResetForTests();
-    m_form = new TMainForm;
-
     m_track = new TORTrack;
     m_track->SetRows("Bahnhof;Gleis;FF;", ";;;;;;A;;;;B;;;;C;;;;D;;;;E;;;;F;;;", "Gleis 1");
     m_track->Trains.push_back(train("08.05", "612"));
     m_track->Trains.push_back(train("09.15", "1023"));
     m_track->Trains.push_back(train("10.30", "77"));
-    auto *list = new QList<TORTrack *>{m_track};
-    TORDataToGrid &p = TORDataToGrid::Instance();
-    p.SetTrackList(list);
-    auto sc = std::make_unique<TORShowCase>();
-    sc->OrderRangeFrom = "(leer)";
-    p.SetShowCase(std::move(sc));
-    QVERIFY(p.BuildTrackPages(pages(), 2));
-    pages()->setCurrentIndex(0);
-    m_form->WireGrids();
-    m_form->EnableDataMenus(); // as a load does
-    m_responder->Clear();
+    QVERIFY(m_fx.Start({m_track}, false, false));
+    m_form = m_fx.form;
+    m_responder = m_fx.responder;
 }
 
 void TestTrainOps::cleanup()
 {
-    delete m_form;
+    m_fx.Stop();
     m_form = nullptr;
-    TORDataToGrid::ResetForTests();
-    delete m_responder;
-    delete m_dir;
+    m_responder = nullptr;
 }
 
 void TestTrainOps::normalisesTargetNames_data()

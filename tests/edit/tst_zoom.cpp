@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "WindowFixture.h"
 #include "app/TMainForm.h"
 #include "app/TORMain.h"
 #include "edit/TFormZoom.h"
@@ -50,7 +51,7 @@ private slots:
     void followsThePageChange();
 
 private:
-    QTemporaryDir *m_dir = nullptr;
+    WindowFixture m_fx;
     ScriptedResponder *m_responder = nullptr;
     TMainForm *m_form = nullptr;
     HtmlGrid *grid() const { return TORMain::Instance().CurrentGrid(m_form->PageControl()); }
@@ -64,14 +65,6 @@ void TestZoom::initTestCase() { TestSupport::UseGermanLocale(); }
 
 void TestZoom::init()
 {
-    m_dir = new QTemporaryDir;
-    qputenv("HOME", m_dir->path().toUtf8());
-    TestSupport::InstallBuiltFiles(m_dir->path());
-    m_responder = new ScriptedResponder;
-    TestSupport::UseAppDir(m_dir->path());
-    TORDataToGrid::ResetForTests();
-    m_form = new TMainForm;
-
     auto *one = new TORTrack;
     one->SetRows("Bahnhof;Gleis;FF;", ";;;;;;A;;;;B;;;;C;;;;D;;;;E;;;;F;;;", "Gleis 1");
     // 612: "s" in 7-8, "2" in 9-10, "1" in 11-12.
@@ -80,41 +73,21 @@ void TestZoom::init()
     auto *two = new TORTrack;
     two->SetRows("Bahnhof;Gleis;FF;", ";;;;;;A;;;;B;;;;C;;;;D;;;;E;;;;F;;;", "Gleis 2");
     two->Trains.push_back(train("11.40", "4711", {"2", "1"}));
-    TORDataToGrid &p = TORDataToGrid::Instance();
-    p.SetTrackList(new QList<TORTrack *>{one, two});
-    auto sc = std::make_unique<TORShowCase>();
-    sc->OrderRangeFrom = "01.01.2025";
-    sc->OrderRangeTo = "31.12.2025";
-    p.SetShowCase(std::move(sc));
-    QVERIFY(p.BuildTrackPages(m_form->PageControl(), 2));
-    m_form->PageControl()->setCurrentIndex(0);
-    m_form->WireGrids();
-    m_form->EnableDataMenus();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form));
-    m_responder->Clear();
+    QVERIFY(m_fx.Start((QList<TORTrack *>{one, two}), true, true));
+    m_form = m_fx.form;
+    m_responder = m_fx.responder;
 }
 
 void TestZoom::cleanup()
 {
-    delete m_form;
+    m_fx.Stop();
     m_form = nullptr;
-    TORDataToGrid::ResetForTests();
-    delete m_responder;
-    delete m_dir;
+    m_responder = nullptr;
 }
 
-QPoint TestZoom::cellCenter(int col, int row) const
-{
-    HtmlGrid *g = grid();
-    g->scrollTo(g->model()->index(row, col));
-    return g->visualRect(g->model()->index(row, col)).center();
-}
+QPoint TestZoom::cellCenter(int col, int row) const { return m_fx.CellCenter(col, row); }
 
-void TestZoom::click(int col, int row)
-{
-    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cellCenter(col, row));
-}
+void TestZoom::click(int col, int row) { m_fx.Click(col, row); }
 
 TFormZoom *TestZoom::openZoom()
 {
