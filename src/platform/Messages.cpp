@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -116,18 +118,40 @@ bool GuiResponder::InputQuery(const QString &caption, const QString &prompt, QSt
     return ok;
 }
 
+namespace {
+// The configured folder, or the nearest folder above it that exists: a dialog given a missing
+// folder opens its parent and puts the missing folder's name into the file name field.
+QString existingFolder(const QString &folder)
+{
+    if (folder.isEmpty())
+        return folder;
+    QString path = QDir(folder).absolutePath();
+    while (!QDir(path).exists()) {
+        const QString parent = QFileInfo(path).absolutePath();
+        if (parent == path)
+            return QString();
+        path = parent;
+    }
+    return path;
+}
+} // namespace
+
 QString GuiResponder::OpenFile(const FileRequest &req)
 {
+    const QString folder = existingFolder(req.directory);
     const QString start = req.fileName.isEmpty() || req.fileName.contains(QLatin1Char('*'))
-                              ? req.directory
-                              : req.directory + QLatin1Char('/') + req.fileName;
+                              ? folder
+                              : folder + QLatin1Char('/') + req.fileName;
     return QFileDialog::getOpenFileName(parentWindow(), req.title, start, req.filter);
 }
 
 QString GuiResponder::SaveFile(const FileRequest &req)
 {
-    const QString start = req.fileName.isEmpty() ? req.directory
-                                                 : req.directory + QLatin1Char('/') + req.fileName;
+    const QString folder = existingFolder(req.directory);
+    // A pattern such as "*.xml" names no file; the dialog would take it for a folder.
+    const QString start = req.fileName.isEmpty() || req.fileName.contains(QLatin1Char('*'))
+                              ? folder
+                              : folder + QLatin1Char('/') + req.fileName;
     // The program asks its own question before overwriting; Qt's (English) one would come first.
     return withExtension(QFileDialog::getSaveFileName(parentWindow(), req.title, start, req.filter,
                                                       nullptr, QFileDialog::DontConfirmOverwrite),

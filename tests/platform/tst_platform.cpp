@@ -3,7 +3,11 @@
 #include "platform/LocaleNumbers.h"
 #include "platform/Messages.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -23,6 +27,7 @@ private slots:
     void forceDirectoriesAndCopy();
     void backupDirFollowsEnvironment();
     void scriptedResponderRecordsAndAnswers();
+    void fileDialogsStartInAFolderThatExists();
 };
 
 void TestPlatform::strToFloat_data()
@@ -153,6 +158,37 @@ void TestPlatform::scriptedResponderRecordsAndAnswers()
     QVERIFY(shown);
     QVERIFY(!dlg.isVisible());
     QCOMPARE(Messages::ExecModal(&dlg), int(QDialog::Rejected)); // no handler left
+}
+
+void TestPlatform::fileDialogsStartInAFolderThatExists()
+{
+    // The configured raw data folder does not exist yet: the dialog opens the nearest folder
+    // above it, with an empty file name field rather than the missing folder's name.
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("Haltweiser/Rohdaten");
+    GuiResponder gui;
+    for (bool save : {false, true}) {
+        QString folder, name;
+        bool seen = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<QFileDialog *>(w); dialog && dialog->isVisible()) {
+                    seen = true;
+                    folder = dialog->directory().absolutePath();
+                    if (auto *edit = dialog->findChild<QLineEdit *>("fileNameEdit"))
+                        name = edit->text();
+                    dialog->reject();
+                }
+        });
+        poll.start(20);
+        const MessageResponder::FileRequest req{"Rohdaten importieren", missing, "*.csv",
+                                                "CSV-Datei (*.csv)", "CSV"};
+        QCOMPARE(save ? gui.SaveFile(req) : gui.OpenFile(req), QString());
+        QVERIFY(seen);
+        QCOMPARE(folder, QDir(dir.path()).absolutePath());
+        QVERIFY2(name.isEmpty() || name == "*.csv", qPrintable(name));
+    }
 }
 
 QTEST_MAIN(TestPlatform)
