@@ -152,7 +152,7 @@ struct TORGraphicContainer::Builder {
         fill = row ? color(row->colorKey, row->fillNo) : QColor(250, 120, 8);
         second = row && row->secondNo >= 0 ? color(row->colorKey, row->secondNo) : QColor();
         const bool doubleDeck = row && row->doubleDeck;
-        const bool isH = doubleDeck && row->fillNo == 0;
+        const bool isH = doubleDeck && *row->text2 == 'h';
 
         // Body
         if (kind == WagonKind::Short) {

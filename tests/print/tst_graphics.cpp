@@ -257,12 +257,12 @@ private slots:
                             R(0, k("POSITION_Regio_TOP"), k("SIZE_Wagon_Short_WIDTH"), k("POSITION_Regio_HEIGHT"), deckBar)}
                 + icon("A", "REGIO_TOP_", 1, S) + icon("D", "REGIO_BOTTOM_", 1, S));
         QTest::newRow("double-deck i, long, positions 3 and 4")
-            << "i. Kl" << 2 << 0 << 0 << "" << "  AB" << "" 
+            << "i. Kl" << 2 << 0 << 0 << "" << "D AB" << ""
             << (QStringList{longBody(c("CMYK_WAGGONCLASS_i", 2)),
                             R(k("BACKGROUNDWAGON_SHAPE_LEFT_LONG"), k("BACKGROUNDWAGON_SHAPE_TOP_LONG"),
                               k("SIZE_Wagon_Long_WIDTH"), h / 2, c("CMYK_WAGGONCLASS_i", 1)),
                             R(0, k("POSITION_Regio_TOP"), k("SIZE_Wagon_Long_WIDTH"), k("POSITION_Regio_HEIGHT"), deckBar)}
-                + icon("A", "REGIO_TOP_", 1, L1) + icon("B", "REGIO_TOP_", 2, L1));
+                + icon("D", "REGIO_TOP_", 1, L1) + icon("A", "REGIO_TOP_", 3, L1) + icon("B", "REGIO_TOP_", 4, L1));
 
         // Colour marks: "C" gets a grey field and a red "~", "f" a red "_".
         const QColor red = c("CMYK_TRAFFICRED");
@@ -276,6 +276,17 @@ private slots:
                            L(k("ICON_LEFT_POS1_LONG_LABEL") + k("WACONICON_COLOR_LABEL_LEFT_POINT") + k("WACONICON_COLOR_LABEL_LEFT_POINT_C"),
                              k("ICON_TOP_POS1_LONG_LABEL") + k("WACONICON_COLOR_LABEL_TOP_POINT") + k("WACONICON_COLOR_LABEL_TOP_POINT_C"),
                              "~", "Ferno", 13, red, 15, 15)};
+        // On a double-deck wagon the mark stays on the pictogram's own position.
+        QTest::newRow("C mark, upper deck")
+            << "h" << 2 << 0 << 0 << "" << "C" << ""
+            << QStringList{longBody(c("CMYK_WAGGONCLASS_h")), classNumber("2"),
+                           R(0, k("POSITION_Regio_TOP"), k("SIZE_Wagon_Long_WIDTH"), k("POSITION_Regio_HEIGHT"), deckBar),
+                           R(k("ICON_REGIO_TOP_LEFT_POS1_LONG_SHAPE"), k("ICON_REGIO_TOP_TOP_POS1_LONG_SHAPE"), iw, ih, Qt::white),
+                           R(k("ICON_REGIO_TOP_LEFT_POS1_LONG_SHAPE"), k("ICON_REGIO_TOP_TOP_POS1_LONG_SHAPE"), iw, ih,
+                             c("CMYK_GREY"), black()),
+                           L(k("ICON_REGIO_TOP_LEFT_POS1_LONG_LABEL"), k("ICON_REGIO_TOP_TOP_POS1_LONG_LABEL"), "C", "Ferno", 13, black()),
+                           L(k("ICON_REGIO_TOP_LEFT_POS1_LONG_LABEL"), k("ICON_REGIO_TOP_TOP_POS1_LONG_LABEL"), "~", "Ferno", 13,
+                             red, 15, 15)};
         QTest::newRow("f mark, short position 2")
             << "2" << 1 << 0 << 0 << "" << "Af" << ""
             << (QStringList{shortBody(cls2)} + icon("A", "", 1, S) + icon("f", "", 2, S)
