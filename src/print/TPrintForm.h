@@ -1,0 +1,108 @@
+#pragma once
+#include "print/PageItems.h"
+#include "print/TORGraphicContainer.h"
+
+#include <QList>
+#include <QSizeF>
+#include <QString>
+
+struct TConfiguration;
+class TORShowCase;
+class TORTrack;
+class TORTrain;
+
+// What the print options hand to the poster report.
+struct TPrintOptions {
+    int Language = 0;          // 0 German, 1 German/English, 2 German/French, 3 all three
+    bool Header = true;
+    bool Legend = true;
+    bool DinA4 = false;
+    double Height = 1380;      // sheet, mm
+    double Width = 1050;
+    int TrainsPerSheet = 56;
+    double Scale = 100;        // percent the printer enlarges or shrinks the designed poster by
+    QList<TORTrack *> Collective; // tracks of the collective poster; empty = one track
+    int FirstTrain = 0;
+    int TrainLimit = -1;       // trains per track; negative = every train
+};
+
+// One printed sheet: its items in the report's designed millimetres (page origin top left).
+struct TPosterPage {
+    QSizeF sizeMm;             // the sheet (H x W as width x height: W wide, H long)
+    double scale = 100;        // percent applied when painting
+    QList<PageItem> items;
+};
+
+// The poster report: lays out tracks band by band into pages of items. Needs no window.
+class TPrintForm {
+public:
+    TPrintForm(TConfiguration &cfg, const TORShowCase *showCase, const TPrintOptions &options);
+    ~TPrintForm();
+    TPrintForm(const TPrintForm &) = delete;
+    TPrintForm &operator=(const TPrintForm &) = delete;
+
+    // Lays out the track (or, with a collective list, every listed track). False when the print
+    // was cancelled or could not start; the pages built so far stay in Pages.
+    bool Print(TORTrack *track);
+
+    QList<TPosterPage> Pages;
+
+    // Band heights (mm) as designed.
+    static constexpr double BandWidth = 1025.1;
+    static constexpr double RowHeight = 26.46;
+    static constexpr double FooterHeight = 26.46;
+    static constexpr double LegendHeight = 162.9;
+    static constexpr double LegendOffHeight = 10;
+    static constexpr double MarginTop = 5, MarginBottom = 10, MarginLeft = 20;
+    double HeaderHeight() const { return m_options.Header ? 116.4 : 36; }
+
+    // Column limits of the current track, as computed for the notes and destinations.
+    double NoteLimit = 0;     // measured pixels
+    double DestLimit = 0;     // measured pixels
+    double NotesWidth = 0;    // layout units
+    double DestLeft = 0;      // layout units (row band)
+
+    // Cuts text to its longest prefix that measures at most limit pixels in the font.
+    static QString CutToWidth(const QString &text, const QFont &font, double limit);
+    // Colour of a train type (the catalogue's), black when the type is empty.
+    static QColor TrainTypeColour(const QString &type);
+
+    static const QString &MsgInitFailed();
+    static const QString &MsgColumnsFailed();
+    static const QString &MsgColumnsNoTrack();
+    static const QString &MsgCutDestFailed();
+    static const QString &MsgCutNameFailed();
+    static const QString &MsgCutNoteFailed();
+    static const QString &MsgNumbersFailed();
+    static QString MsgPoolGrown(int newCount);
+
+private:
+    struct Page;
+    bool SetColumnWidths(TORTrack *track);
+    void HeaderRecord(TORTrack *track, QList<PageItem> &band);
+    void LanguageLines(TORTrack *track, QList<PageItem> &band);
+    void SectorStrip(TORTrack *track, QList<PageItem> &band, bool upper);
+    bool TrainRow(TORTrain *train, QList<PageItem> &band);
+    void Footer(TORTrack *track, QList<PageItem> &band);
+    void LegendBand(QList<PageItem> &band);
+    void NewPage();
+    void FinishPage();
+    bool Fits(double height) const;
+    void Append(const QList<PageItem> &band, double height);
+    bool GrowPool();
+
+    TConfiguration &m_cfg;
+    const TORShowCase *m_showCase;
+    TPrintOptions m_options;
+    TORGraphicStore m_graphics;
+    double m_pageLength = 0;   // designed mm that fit on one sheet
+    double m_y = 0;            // next band's top on the current page
+    int m_rowsOnPage = 0;
+    bool m_pageOpen = false;
+    int m_poolUsed = 0;
+    bool m_poolExhausted = false;
+    QString m_validity;
+};
+
+// Paints the pages into a PDF file, one page per sheet. False when the file cannot be written.
+bool PrintPagesToPdf(const QList<TPosterPage> &pages, const QString &fileName);
