@@ -218,6 +218,7 @@ bool TPrintForm::Print(TORTrack *firstTrack)
                     for (TORWaggon *object : train->Waggons())
                         m_graphics.Create(object, m_cfg);
     }
+    m_logo = m_options.LogoFile.isEmpty() ? QImage() : QImage(m_options.LogoFile);
     if (m_showCase)
         m_validity = m_showCase->OrderRangeFrom + QStringLiteral(" - ") + m_showCase->OrderRangeTo;
     const double scale = m_options.Scale > 0 ? m_options.Scale : 100;
@@ -331,8 +332,19 @@ void TPrintForm::HeaderRecord(TORTrack *track, QList<PageItem> &band)
     band << PageItem::MakeRect(QRectF(0, barTop, BandWidth, 19.6), grey);
     band << label(0, titleTop, QStringLiteral("Wagenreihungsplan"), kHeadFont, titlePt, black);
     band << label(222.8, titleTop, track->No, kHeadFont, titlePt, black, true);
-    if (on)
+    if (on) {
         band << label(545, 50, m_validity, kTextFont, 40, black, false, 148);
+        if (!m_logo.isNull()) {
+            PageItem logo;
+            logo.kind = PageItem::Picture;
+            logo.mm = QRectF(m_cfg.Real(QStringLiteral("LABEL_Logo_Bahn_Left")),
+                             m_cfg.Real(QStringLiteral("LABEL_Logo_Bahn_Top")),
+                             m_cfg.Real(QStringLiteral("LABEL_Logo_Bahn_Width")),
+                             m_cfg.Real(QStringLiteral("LABEL_Logo_Bahn_Height")));
+            logo.picture = m_logo;
+            band << logo;
+        }
+    }
 
     // Column headings on the grey bar; without the header they move up with the bar.
     const double headingTop = on ? 96 : 20;

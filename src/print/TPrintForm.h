@@ -2,6 +2,7 @@
 #include "print/PageItems.h"
 #include "print/TORGraphicContainer.h"
 
+#include <QImage>
 #include <QList>
 #include <QSizeF>
 #include <QString>
@@ -24,6 +25,7 @@ struct TPrintOptions {
     QList<TORTrack *> Collective; // tracks of the collective poster; empty = one track
     int FirstTrain = 0;
     int TrainLimit = -1;       // trains per track; negative = every train
+    QString LogoFile;          // picture of the header's logo; none when empty or unreadable
 };
 
 // One printed sheet: its items in the report's designed millimetres (page origin top left).
@@ -102,6 +104,7 @@ private:
     int m_poolUsed = 0;
     bool m_poolExhausted = false;
     QString m_validity;
+    QImage m_logo;
 };
 
 // Paints the pages into a PDF file, one page per sheet. False when the file cannot be written.

@@ -10,6 +10,7 @@
 #include "platform/Messages.h"
 #include "print/TPrintForm.h"
 #include "showcase/TORShowCase.h"
+#include "transfer/TORXML_Data.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -346,6 +347,117 @@ private slots:
         QVERIFY(near(memo.mm.top(), kTop + kHeader + 1 / 9.45));
     }
 
+    void destinations_data()
+    {
+        QTest::addColumn<bool>("second");
+        QTest::addColumn<bool>("thirdFourth");
+        QTest::addColumn<QStringList>("via");
+        QTest::addColumn<QString>("dest");
+        // text|bold|top in layout units; "+" marks a spare label behind the row's own label
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("pictogram");
+        QTest::newRow("normal: three via lines, bold destination")
+            << false << false << QStringList{"Mainz", "Darmstadt", "Bensheim", "Weinheim"} << "Basel \"Stadion\""
+            << QStringList{"Mainz|0|3", "Darmstadt|0|58", "Bensheim|0|113", "Basel|1|168"} << "9";
+        // Lines 1 and 3 carry the destinations; a marker on line 0 stays as it is.
+        QTest::newRow("second destination")
+            << true << false << QStringList{"Köln \"Flug\"", "Hamburg \"Stadion\"", "Basel", "Zürich"} << "Wien"
+            << QStringList{"Köln \"Flug\"|0|3", "Hamburg|1|58", "Basel|0|113", "Zürich|1|168"} << "9";
+        QTest::newRow("third and fourth destination")
+            << false << true << QStringList{"Köln", "Dortmund \"Flug\"", "Basel", "Chur"} << "Wien"
+            << QStringList{"Köln|0|3", "+Dortmund|1|3", "Basel|0|58", "+Chur|1|58"} << "z";
+    }
+    void destinations()
+    {
+        QFETCH(bool, second);
+        QFETCH(bool, thirdFourth);
+        QFETCH(QStringList, via);
+        QFETCH(QString, dest);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, pictogram);
+        auto t = track("Gleis 5", 1);
+        TORTrain *tr = t->Trains[0];
+        tr->SecondDestination = second;
+        tr->ThirdFourthDestination = thirdFourth;
+        tr->DestVia = via;
+        tr->Dest = dest;
+        TPrintForm form(m_cfg, &m_showCase, TPrintOptions());
+        QVERIFY(form.Print(t.get()));
+        const QList<PageItem> &items = form.Pages.first().items;
+        const double rowTop = kTop + kHeader;
+        const double destLeft = kLeft + form.DestLeft / 9.45;
+        QFont regular("Ferno Sans Cond");
+        regular.setPixelSize(qRound(14 * 96.0 / 72.0));
+        QString previous;
+        for (const QString &e : expected) {
+            const QStringList f = e.split('|');
+            const bool spare = f[0].startsWith('+');
+            const QString text = spare ? f[0].mid(1) : f[0];
+            const QList<PageItem> found = labels(items, text);
+            QVERIFY2(found.size() == 1, qPrintable(text));
+            QCOMPARE(found.first().bold, f[1] == "1");
+            QVERIFY2(near(found.first().mm.top(), rowTop + f[2].toDouble() / 9.45), qPrintable(text));
+            const double left = spare ? destLeft + 3 * QFontMetrics(regular).horizontalAdvance(previous) / 9.45 : destLeft;
+            QVERIFY2(near(found.first().mm.left(), left), qPrintable(text));
+            previous = text;
+        }
+        const QList<PageItem> pictos = labels(items, pictogram);
+        QCOMPARE(pictos.size(), 1);
+        QCOMPARE(pictos.first().fontFamily, Fonts::PictogramFamily());
+        QCOMPARE(pictos.first().fontPt, 14.0);
+        // "Wien" is only the destination of a normal train.
+        QVERIFY(labels(items, "Wien").isEmpty());
+    }
+
+    void nameAndNotes_data()
+    {
+        QTest::addColumn<QString>("anno");
+        QTest::addColumn<double>("pt");
+        QTest::addColumn<double>("notesTop");
+        QTest::newRow("name and one line") << "Bordbistro" << 14.0 << 55.0;
+        QTest::newRow("name and four lines") << "a\nb\nc\nd" << 12.0 << 50.0;
+    }
+    void nameAndNotes()
+    {
+        QFETCH(QString, anno);
+        QFETCH(double, pt);
+        QFETCH(double, notesTop);
+        auto t = track("Gleis 5", 1);
+        t->Trains[0]->Name = QStringLiteral("Rheingold");
+        t->Trains[0]->Anno = anno;
+        const QList<PageItem> items = print(t.get(), TPrintOptions()).first().items;
+        const PageItem name = labels(items, "Rheingold").first();
+        QCOMPARE(name.fontPt, pt);
+        QCOMPARE(name.fontColor, TORMain::Instance().TrainTypeColour("ICE"));
+        QVERIFY(near(name.mm.left(), kLeft + 86.1));
+        const PageItem notes = labels(items, anno).first();
+        QCOMPARE(notes.fontPt, pt);
+        QVERIFY(near(notes.mm.top(), kTop + kHeader + notesTop / 9.45));
+        QVERIFY(near(notes.mm.height(), 193 / 9.45));
+    }
+
+    void logo()
+    {
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        const QString file = m_dir->filePath("logo.png");
+        QVERIFY(picture.save(file));
+        auto t = track("Gleis 5", 1);
+        TPrintOptions options;
+        options.LogoFile = file;
+        const QList<PageItem> items = print(t.get(), options).first().items;
+        QList<QRectF> pictures;
+        for (const PageItem &item : items)
+            if (item.kind == PageItem::Picture)
+                pictures << item.mm;
+        QCOMPARE(pictures, QList<QRectF>{QRectF(kLeft + k("LABEL_Logo_Bahn_Left"), kTop + k("LABEL_Logo_Bahn_Top"),
+                                                k("LABEL_Logo_Bahn_Width"), k("LABEL_Logo_Bahn_Height"))});
+        options.Header = false;
+        const QList<PageItem> plain = print(t.get(), options).first().items;
+        for (const PageItem &item : plain)
+            QVERIFY(item.kind != PageItem::Picture);
+    }
+
     void pageBreaks_data()
     {
         QTest::addColumn<int>("trains");
@@ -454,6 +566,50 @@ private slots:
         for (const char *expected : {"Wagenreihungsplan", "Gleis 5", "ICE", "101", "Frankfurt", "Mainz",
                                      "05:05", "01.01.2026 - 31.12.2026", "Mannheim Hbf"})
             QVERIFY2(text.contains(QLatin1String(expected)), expected);
+    }
+
+    void sampleStationPdf()
+    {
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext is not installed");
+        // The transfer reader wants the schema beside the document.
+        const QString xml = m_dir->filePath("mannheim_hbf.xml");
+        QFile::remove(xml);
+        QVERIFY(QFile::copy(QStringLiteral(HALTWEISER_SOURCE_DIR "/examples/mannheim_hbf.xml"), xml));
+        ScriptedResponder messages;
+        TORXML_Data data(nullptr, xml, m_dir->path());
+        QVERIFY(data.Loaded());
+        std::unique_ptr<QList<TORTrack *>> tracks(data.TakeTracks());
+        std::unique_ptr<TORShowCase> showCase = data.TakeShowCase();
+        QVERIFY(tracks);
+        TORTrack *printed = nullptr;
+        for (TORTrack *t : *tracks)
+            if (!printed && !t->Trains.empty() && t->No != "Zugspeicher")
+                printed = t;
+        QVERIFY(printed);
+        TPrintForm form(m_cfg, showCase.get(), TPrintOptions());
+        const bool ok = form.Print(printed);
+        const QString file = m_dir->filePath("sample.pdf");
+        const bool written = PrintPagesToPdf(form.Pages, file);
+        const TORTrain *first = printed->Trains.front();
+        const QString no = first->No.trimmed(), dest = first->Dest.trimmed();
+        const QString time = QString(first->Time).replace('.', ':');
+        const QString station = printed->Row1.split(';').value(3);
+        const QString trackName = printed->No;
+        qDeleteAll(*tracks);
+        QVERIFY(ok);
+        QVERIFY(written);
+        QCOMPARE(messages.Texts(), QStringList());
+        QProcess p;
+        p.start(pdftotext, {file, "-"});
+        QVERIFY(p.waitForFinished(60000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QStringList expected{"Wagenreihungsplan", trackName, no, dest.left(8), station, time};
+        if (showCase)
+            expected << showCase->OrderRangeFrom + " - " + showCase->OrderRangeTo;
+        for (const QString &e : expected)
+            QVERIFY2(e.isEmpty() || text.contains(e), qPrintable(e));
     }
 };
 
