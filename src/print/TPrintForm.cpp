@@ -275,6 +275,9 @@ bool TPrintForm::Print(TORTrack *firstTrack)
     if (m_pageOpen)
         FinishPage();
     m_graphics.Free();
+    // A cancelled print prints nothing: half a poster would be taken for a whole one.
+    if (!ok)
+        Pages.clear();
     return ok;
 }
 

@@ -44,7 +44,7 @@ public:
     TPrintForm &operator=(const TPrintForm &) = delete;
 
     // Lays out the track (or, with a collective list, every listed track). False when the print
-    // was cancelled or could not start; the pages built so far stay in Pages.
+    // was cancelled (Pages is then empty) or could not start.
     bool Print(TORTrack *track);
 
     QList<TPosterPage> Pages;

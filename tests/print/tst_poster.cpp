@@ -463,22 +463,28 @@ private slots:
         QTest::addColumn<int>("trains");
         QTest::addColumn<int>("perSheet");
         QTest::addColumn<double>("height");
+        QTest::addColumn<double>("scale");
         QTest::addColumn<QList<int>>("rows");
-        QTest::newRow("trains per sheet") << 5 << 2 << 1380.0 << QList<int>{2, 2, 1};
-        QTest::newRow("exactly full") << 4 << 2 << 1380.0 << QList<int>{2, 2};
+        const double threeRows = 5 + 116.4 + 3 * 26.46 + 10 + 162.9 + 1;
+        QTest::newRow("trains per sheet") << 5 << 2 << 1380.0 << 100.0 << QList<int>{2, 2, 1};
+        QTest::newRow("exactly full") << 4 << 2 << 1380.0 << 100.0 << QList<int>{2, 2};
         // 5 + 116.4 + 3 rows + 10 + 162.9 mm: the fourth row goes to the next sheet.
-        QTest::newRow("sheet length") << 4 << 56 << 5 + 116.4 + 3 * 26.46 + 10 + 162.9 + 1 << QList<int>{3, 1};
+        QTest::newRow("sheet length") << 4 << 56 << threeRows << 100.0 << QList<int>{3, 1};
+        // Printed at half size, half the sheet holds the same rows.
+        QTest::newRow("sheet length at 50 %") << 4 << 56 << threeRows / 2 << 50.0 << QList<int>{3, 1};
     }
     void pageBreaks()
     {
         QFETCH(int, trains);
         QFETCH(int, perSheet);
         QFETCH(double, height);
+        QFETCH(double, scale);
         QFETCH(QList<int>, rows);
         auto t = track("Gleis 5", trains);
         TPrintOptions options;
         options.TrainsPerSheet = perSheet;
         options.Height = height;
+        options.Scale = scale;
         const QList<TPosterPage> pages = print(t.get(), options);
         QList<int> counted;
         for (const TPosterPage &page : pages) {
@@ -534,6 +540,7 @@ private slots:
         ScriptedResponder messages;
         TPrintForm form(cfg, &m_showCase, TPrintOptions());
         QVERIFY(!form.Print(t.get()));
+        QVERIFY(form.Pages.isEmpty());
         QCOMPARE(cfg.DYN_LABEL_COUNT, 10);
         QCOMPARE(messages.Texts(), QStringList{TPrintForm::MsgPoolGrown(10)});
         const IniFile stored(TORMain::Instance().ConfigurationPath());
