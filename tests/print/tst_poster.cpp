@@ -521,6 +521,44 @@ private slots:
         QCOMPARE(labels(items, "Mannheim Hbf").size(), 2);
     }
 
+    void timeText_data()
+    {
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("dot") << "05.05" << "05:05";
+        QTest::newRow("only the first dot") << "5.5.1" << "5:5.1";
+        QTest::newRow("no time") << "." << "";
+        QTest::newRow("unknown time") << "99.99" << "";
+        QTest::newRow("colon kept") << "12:30" << "12:30";
+    }
+    void timeText()
+    {
+        QFETCH(QString, time);
+        QFETCH(QString, shown);
+        auto t = track("Gleis 5", 1);
+        t->Trains[0]->Time = time;
+        const QList<PageItem> items = print(t.get(), TPrintOptions()).first().items;
+        const double rowTop = kTop + kHeader;
+        QString found = "<none>";
+        for (const PageItem &item : items)
+            if (item.kind == PageItem::Label && item.mm == QRectF(kLeft, rowTop, 36, 27))
+                found = item.text;
+        QCOMPARE(found, shown);
+    }
+
+    void sheetTooShort()
+    {
+        // Not even one row fits between the header and the legend.
+        auto t = track("Gleis 5", 1);
+        TPrintOptions options;
+        options.Height = 300;
+        ScriptedResponder messages;
+        TPrintForm form(m_cfg, &m_showCase, options);
+        QVERIFY(!form.Print(t.get()));
+        QVERIFY(form.Pages.isEmpty());
+        QCOMPARE(messages.Texts(), QStringList{TPrintForm::MsgInitFailed()});
+    }
+
     void noTrack()
     {
         ScriptedResponder messages;
