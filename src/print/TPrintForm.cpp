@@ -7,6 +7,7 @@
 #include "model/TORWaggon.h"
 #include "platform/Fonts.h"
 #include "platform/IniFile.h"
+#include "platform/LocaleNumbers.h"
 #include "platform/Messages.h"
 #include "showcase/TORShowCase.h"
 
@@ -168,6 +169,44 @@ QColor TPrintForm::TrainTypeColour(const QString &type)
     return TORMain::Instance().TrainTypeColour(type);
 }
 
+const QStringList &TPrintForm::ReportSettingKeys()
+{
+    static const QStringList keys = [] {
+        QStringList out;
+        for (const char *key :
+             {"TRAINSPLITTER_SHORT", "TRAINSPLITTER_LONG", "TRAINSPLITTER_SHORT_1", "TRAINSPLITTER_LONG_1",
+              "TRAINSPLITTER_SHORT_WIN7", "TRAINSPLITTER_LONG_WIN7", "TRAINSPLITTER_SHORT_1_WIN7",
+              "TRAINSPLITTER_LONG_1_WIN7", "POSITION_StartTrain_LEFT", "POSITION_StartTrain_TOP",
+              "KORREKTUR_STADION", "KORREKTUR_FLUG", "KORREKTUR_WIN7_STARTTRAIN_TOP",
+              "KORREKTUR_WIN7_STARTTRAIN_LEFT", "LABEL_Logo_Bahn_Top", "LABEL_Logo_Bahn_Left",
+              "LABEL_Logo_Bahn_Height", "LABEL_Logo_Bahn_Width", "DESTSIZE_1", "DESTCOUNT_1", "DESTSIZE_2",
+              "DESTCOUNT_2", "DESTSIZE_3", "DESTCOUNT_3", "MEMOSIZE_1", "MEMOCOUNT_1", "MEMOSIZE_2",
+              "MEMOCOUNT_2", "MEMOSIZE_3", "MEMOCOUNT_3", "LABEL_POS_LEFT_UPPER", "LABEL_POS_TOP_UPPER",
+              "SHAPE_POS_LEFT_UPPER", "SHAPE_POS_TOP_UPPER", "LABEL_POS_LEFT_BOTTOM", "LABEL_POS_TOP_BOTTOM",
+              "SHAPE_POS_LEFT_BOTTOM", "SHAPE_POS_TOP_BOTTOM"})
+            out << QLatin1String(key);
+        return out;
+    }();
+    return keys;
+}
+
+bool TPrintForm::ReadReportSettings()
+{
+    // Read afresh at every print, so an edited file takes effect without a restart.
+    m_settings.clear();
+    const IniFile *ini = TORMain::Instance().Ini.get();
+    for (const QString &key : ReportSettingKeys()) {
+        double value = m_cfg.Real(key);
+        if (ini) {
+            const QString text = ini->ReadString(QStringLiteral("REPORTSETTINGS"), key, QStringLiteral("0"));
+            if (!LocaleNumbers::StrToFloatAnySeparator(text.trimmed(), value))
+                return false;
+        }
+        m_settings.insert(key, value);
+    }
+    return true;
+}
+
 bool TPrintForm::SetColumnWidths(TORTrack *track)
 {
     if (!track) {
@@ -217,6 +256,10 @@ bool TPrintForm::Print(TORTrack *firstTrack)
                 for (TORTrain *train : track->Trains)
                     for (TORWaggon *object : train->Waggons())
                         m_graphics.Create(object, m_cfg);
+    }
+    if (!ReadReportSettings()) {
+        Messages::Error(MsgInitFailed());
+        return false;
     }
     m_logo = m_options.LogoFile.isEmpty() ? QImage() : QImage(m_options.LogoFile);
     if (m_showCase)
@@ -340,10 +383,10 @@ void TPrintForm::HeaderRecord(TORTrack *track, QList<PageItem> &band)
         if (!m_logo.isNull()) {
             PageItem logo;
             logo.kind = PageItem::Picture;
-            logo.mm = QRectF(m_cfg.Real(QStringLiteral("LABEL_Logo_Bahn_Left")),
-                             m_cfg.Real(QStringLiteral("LABEL_Logo_Bahn_Top")),
-                             m_cfg.Real(QStringLiteral("LABEL_Logo_Bahn_Width")),
-                             m_cfg.Real(QStringLiteral("LABEL_Logo_Bahn_Height")));
+            logo.mm = QRectF(Setting(QStringLiteral("LABEL_Logo_Bahn_Left")),
+                             Setting(QStringLiteral("LABEL_Logo_Bahn_Top")),
+                             Setting(QStringLiteral("LABEL_Logo_Bahn_Width")),
+                             Setting(QStringLiteral("LABEL_Logo_Bahn_Height")));
             logo.picture = m_logo;
             band << logo;
         }
@@ -412,11 +455,11 @@ void TPrintForm::LanguageLines(TORTrack *track, QList<PageItem> &band)
 void TPrintForm::SectorStrip(TORTrack *track, QList<PageItem> &band, bool upper)
 {
     const QColor blue = m_cfg.Color(QStringLiteral("CMYK_NIGHTBLUE"));
-    const double step = m_cfg.Real(QStringLiteral("TRAINSPLITTER_SHORT"));
-    const double start = m_cfg.Real(QStringLiteral("POSITION_StartTrain_LEFT"));
+    const double step = Setting(QStringLiteral("TRAINSPLITTER_SHORT"));
+    const double start = Setting(QStringLiteral("POSITION_StartTrain_LEFT"));
     const char *suffix = upper ? "UPPER" : "BOTTOM";
     auto key = [&](const char *name) {
-        return m_cfg.Real(QStringLiteral("%1_%2").arg(QLatin1String(name), QLatin1String(suffix)));
+        return Setting(QStringLiteral("%1_%2").arg(QLatin1String(name), QLatin1String(suffix)));
     };
     const double lift = upper && !m_options.Header ? 80 : 0;
     const double shapeLeft = key("SHAPE_POS_LEFT"), shapeTop = key("SHAPE_POS_TOP") - lift;
@@ -521,7 +564,7 @@ bool TPrintForm::TrainRow(TORTrain *train, QList<PageItem> &band)
             return true;
         if (!takeLabel())
             return false;
-        const double lift = m_cfg.Real(p == QLatin1Char('z') ? QStringLiteral("KORREKTUR_FLUG")
+        const double lift = Setting(p == QLatin1Char('z') ? QStringLiteral("KORREKTUR_FLUG")
                                                              : QStringLiteral("KORREKTUR_STADION"));
         band << label(mm(leftLu), mm(topLu - lift), QString(p), pictoFamily, 14, colour, bold);
         return true;
@@ -575,7 +618,7 @@ bool TPrintForm::TrainRow(TORTrain *train, QList<PageItem> &band)
     }
 
     // Wagons, from the train's first grid column; tenths of a millimetre
-    const auto real = [&](const char *key) { return m_cfg.Real(QLatin1String(key)); };
+    const auto real = [&](const char *key) { return S(key); };
     const double top = (real("POSITION_StartTrain_TOP") + real("KORREKTUR_WIN7_STARTTRAIN_TOP")) / 10;
     double left = (train->TrainBeginIndex - 7) * real("TRAINSPLITTER_SHORT_WIN7")
                   + real("POSITION_StartTrain_LEFT") + real("KORREKTUR_WIN7_STARTTRAIN_LEFT");

@@ -2,6 +2,7 @@
 #include "print/PageItems.h"
 #include "print/TORGraphicContainer.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QSizeF>
@@ -64,6 +65,10 @@ public:
     double NotesWidth = 0;    // layout units
     double DestLeft = 0;      // layout units (row band)
 
+    // The report settings as read when printing started (0 for a key the file lacks).
+    double Setting(const QString &key) const { return m_settings.value(key, 0.0); }
+    static const QStringList &ReportSettingKeys();
+
     // Cuts text to its longest prefix that measures at most limit pixels in the font.
     static QString CutToWidth(const QString &text, const QFont &font, double limit);
     // Colour of a train type (the catalogue's), black when the type is empty.
@@ -92,6 +97,8 @@ private:
     bool Fits(double height) const;
     void Append(const QList<PageItem> &band, double height);
     bool GrowPool();
+    bool ReadReportSettings();
+    double S(const char *key) const { return Setting(QLatin1String(key)); }
 
     TConfiguration &m_cfg;
     const TORShowCase *m_showCase;
@@ -105,6 +112,7 @@ private:
     bool m_poolExhausted = false;
     QString m_validity;
     QImage m_logo;
+    QHash<QString, double> m_settings;
 };
 
 // Paints the pages into a PDF file, one page per sheet. False when the file cannot be written.

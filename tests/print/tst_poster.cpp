@@ -7,6 +7,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Fonts.h"
 #include "platform/IniFile.h"
+#include "platform/LocaleNumbers.h"
 #include "platform/Messages.h"
 #include "print/TPrintForm.h"
 #include "showcase/TORShowCase.h"
@@ -43,7 +44,19 @@ private:
     TConfiguration m_cfg;
     TORShowCase m_showCase;
 
-    double k(const char *key) const { return m_cfg.Real(QLatin1String(key)); }
+    // The report's own settings come from the file when printing starts, the rest from the
+    // configuration read at start-up.
+    double k(const char *key) const
+    {
+        const QString name = QLatin1String(key);
+        if (!TPrintForm::ReportSettingKeys().contains(name))
+            return m_cfg.Real(name);
+        double value = 0;
+        const QString text = TORMain::Instance().Ini->ReadString("REPORTSETTINGS", name, "0");
+        if (!LocaleNumbers::StrToFloatAnySeparator(text.trimmed(), value))
+            qFatal("report setting %s unreadable", key);
+        return value;
+    }
 
     TORWaggon *waggon(const QString &type, int length, int variant = 0, int col = 7) const
     {
@@ -193,6 +206,7 @@ private slots:
         t->Reference = QStringLiteral(" A   B");
         const QList<PageItem> items = print(t.get(), TPrintOptions()).first().items;
         const double step = k("TRAINSPLITTER_SHORT");
+        QVERIFY(k("LABEL_POS_LEFT_UPPER") > 0 && k("LABEL_POS_TOP_BOTTOM") > 0);
         const QList<PageItem> a = labels(items, "A"), b = labels(items, "B");
         QCOMPARE(a.size(), 2); // header and footer
         QCOMPARE(b.size(), 2);
@@ -292,6 +306,7 @@ private slots:
         tr->TrainAlignment = alignment;
         tr->TrainBeginIndex = beginIndex;
         const QList<PageItem> items = print(t.get(), TPrintOptions()).first().items;
+        QVERIFY(k("KORREKTUR_WIN7_STARTTRAIN_LEFT") > 0);
         const double rowTop = kTop + kHeader;
         const double slotLeft = kLeft + (k("POSITION_StartTrain_LEFT") + k("KORREKTUR_WIN7_STARTTRAIN_LEFT")) / 10 + shift;
         const double slotTop = rowTop + (k("POSITION_StartTrain_TOP") + k("KORREKTUR_WIN7_STARTTRAIN_TOP")) / 10;
@@ -555,6 +570,21 @@ private slots:
         ScriptedResponder messages;
         TPrintForm form(m_cfg, &m_showCase, options);
         QVERIFY(!form.Print(t.get()));
+        QVERIFY(form.Pages.isEmpty());
+        QCOMPARE(messages.Texts(), QStringList{TPrintForm::MsgInitFailed()});
+    }
+
+    void badReportSetting()
+    {
+        IniFile &ini = *TORMain::Instance().Ini;
+        const QString kept = ini.ReadString("REPORTSETTINGS", "LABEL_POS_TOP_UPPER", "0");
+        ini.WriteString("REPORTSETTINGS", "LABEL_POS_TOP_UPPER", "neun");
+        auto t = track("Gleis 5", 1);
+        ScriptedResponder messages;
+        TPrintForm form(m_cfg, &m_showCase, TPrintOptions());
+        const bool ok = form.Print(t.get());
+        ini.WriteString("REPORTSETTINGS", "LABEL_POS_TOP_UPPER", kept);
+        QVERIFY(!ok);
         QVERIFY(form.Pages.isEmpty());
         QCOMPARE(messages.Texts(), QStringList{TPrintForm::MsgInitFailed()});
     }
