@@ -22,6 +22,7 @@ void PaintItems(QPainter &painter, const QList<PageItem> &items, double pixelsPe
             // Points are 1/72 inch; the device is addressed in pixels at the given resolution.
             font.setPixelSize(qMax(1, qRound(item.fontPt * 25.4 / 72.0 * pixelsPerMm)));
             font.setBold(item.bold);
+            font.setItalic(item.italic);
             painter.setFont(font);
             painter.setPen(item.fontColor);
             painter.setBrush(Qt::NoBrush);

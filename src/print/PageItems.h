@@ -21,6 +21,7 @@ struct PageItem {
     QString fontFamily;      // Label
     double fontPt = 0;       // Label: point size
     bool bold = false;       // Label
+    bool italic = false;     // Label
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop; // Label, within its box
     QColor fontColor = Qt::black; // Label
     bool wordWrap = false;   // Label: break lines at the box width

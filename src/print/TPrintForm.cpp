@@ -410,8 +410,10 @@ void TPrintForm::HeaderRecord(TORTrack *track, QList<PageItem> &band)
     if (!second.isEmpty()) {
         const double top = on ? 107.0 : 28.0;
         const double lefts[] = {2.6, 37.0, kNotesLeftMm, destLeftMm};
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 4; ++i) {
             band << label(lefts[i], top, second.at(i), kHeadingFont, 14, black);
+            band.last().italic = true;
+        }
     }
     if (on)
         LanguageLines(track, band);
@@ -425,10 +427,15 @@ void TPrintForm::LanguageLines(TORTrack *track, QList<PageItem> &band)
     const QString n = blank < 0 ? QString() : track->No.mid(blank);
     const double pt = 38;
     // The track word follows its title at the title's measured width.
+    auto italic = [&](double left, double top, const QString &text, bool bold) {
+        band << label(left, top, text, kHeadFont, pt, black, bold);
+        band.last().italic = true;
+    };
     auto pair = [&](double left, double top, const QString &title, const QString &word) {
-        band << label(left, top, title, kHeadFont, pt, black);
-        const double after = textWidth(title + QLatin1Char(' '), measureFont(kHeadFont, pt, false)) * 0.26455;
-        band << label(left + after, top, word + n, kHeadFont, pt, black, true);
+        italic(left, top, title, false);
+        QFont font = measureFont(kHeadFont, pt, false);
+        font.setItalic(true);
+        italic(left + textWidth(title + QLatin1Char(' '), font) * 0.26455, top, word + n, true);
     };
     const QString english = QStringLiteral("Coach sequence indicator");
     const QString french = QStringLiteral("Diagramm de composition des trains");
@@ -442,9 +449,9 @@ void TPrintForm::LanguageLines(TORTrack *track, QList<PageItem> &band)
     case 3: {
         pair(0, 71.4, english, QStringLiteral("Platform"));
         const double shift = mm(88.0 * qMax(0, int(n.size()) - 2));
-        band << label(218.4 + shift, 71.4, QStringLiteral("/"), kHeadFont, pt, black)
-             << label(229.3 + shift, 71.4, french, kHeadFont, pt, black)
-             << label(438.0 + shift, 71.4, QStringLiteral("Voie") + n, kHeadFont, pt, black, true);
+        italic(218.4 + shift, 71.4, QStringLiteral("/"), false);
+        italic(229.3 + shift, 71.4, french, false);
+        italic(438.0 + shift, 71.4, QStringLiteral("Voie") + n, true);
         break;
     }
     default:

@@ -169,6 +169,10 @@ private slots:
         QCOMPARE(validity.first().mm.left(), kLeft + 545);
         for (const QString &text : texts)
             QVERIFY2(labels(items, text).size() == 1, qPrintable(text));
+        // The second language is set in italics, the German in upright type.
+        if (language > 0)
+            QVERIFY(labels(items, texts.last()).first().italic);
+        QVERIFY(!labels(items, "Zeit").first().italic);
         const QList<PageItem> french = labels(items, "Diagramm de composition des trains");
         if (frenchLeft > 0) {
             QCOMPARE(french.size(), 1);
