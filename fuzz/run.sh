@@ -25,6 +25,7 @@ fi
 ninja -C "$build" -j"${JOBS:-2}" "$harness"
 
 mkdir -p "$out/corpus"
+export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # New inputs go to the output corpus, which also carries them over to the next run.
 "$build/fuzz/$harness" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
   -max_len=65536 -dict="$dict" -artifact_prefix="$out/" -print_final_stats=1 \
