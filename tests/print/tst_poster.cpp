@@ -115,6 +115,9 @@ private slots:
         TestSupport::UseGermanLocale();
         ScriptedResponder messages;
         QVERIFY(ReadConfiguration(m_cfg));
+        // The transfer reader takes the wagon widths from the program's configuration, as after
+        // start-up; unread, every wagon of an opened document would be 0 mm wide.
+        QVERIFY(ReadConfiguration(Configuration()));
         m_showCase.OrderRangeFrom = QStringLiteral("01.01.2026");
         m_showCase.OrderRangeTo = QStringLiteral("31.12.2026");
     }
