@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 #include "app/TORMain.h"
+#include "model/TORTrain.h"
+#include "model/TORWaggon.h"
 #include "platform/AppPaths.h"
 
 #include <QDir>
@@ -43,5 +45,30 @@ void InstallBuiltFiles(const QString &appDir)
 }
 
 void UseGermanLocale() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+
+void UseShippedFiles(const QTemporaryDir &dir)
+{
+    // The configured folders live under the home folder; keep them out of the real one.
+    qputenv("HOME", dir.path().toUtf8());
+    InstallBuiltFiles(dir.path());
+    UseAppDir(dir.path());
+    UseGermanLocale();
+}
+
+TORTrain *MakeTrain(const QString &time, const QString &no, const QStringList &objects)
+{
+    auto *t = new TORTrain;
+    t->Time = time;
+    t->Type = QStringLiteral("ICE");
+    t->No = no;
+    t->Dest = QStringLiteral("Hamburg");
+    for (const QString &o : objects) {
+        auto *w = new TORWaggon;
+        w->Type = o;
+        w->IsWaggon = o.size() == 1 && o[0].isDigit();
+        t->AppendWaggon(w);
+    }
+    return t;
+}
 
 } // namespace TestSupport

@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+
+class TORTrain;
 
 // Shared helpers of the test suites.
 namespace TestSupport {
@@ -15,4 +18,10 @@ void CopyDir(const QString &from, const QString &to);
 // Puts the files the build lays beside the program (Gleisfolge.ini, DS100.csv, haltweis.xsd,
 // Graphics) into appDir, for suites that run the program's windows on the shipped files.
 void InstallBuiltFiles(const QString &appDir);
+// All of the above for one folder: the home folder (where the configured folders are made), the
+// built files beside the program, a fresh TORMain and the German locale.
+void UseShippedFiles(const QTemporaryDir &dir);
+// An ICE to Hamburg with the given objects: one-character digit codes are wagons, the rest
+// heads, locomotives and arrows. The caller owns it.
+TORTrain *MakeTrain(const QString &time, const QString &no, const QStringList &objects);
 } // namespace TestSupport

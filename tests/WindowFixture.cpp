@@ -14,10 +14,8 @@
 bool WindowFixture::Start(const QList<TORTrack *> &tracks, bool withValidity, bool show)
 {
     dir = new QTemporaryDir;
-    qputenv("HOME", dir->path().toUtf8());
-    TestSupport::InstallBuiltFiles(dir->path());
     responder = new ScriptedResponder;
-    TestSupport::UseAppDir(dir->path());
+    TestSupport::UseShippedFiles(*dir);
     TORDataToGrid::ResetForTests();
     form = new TMainForm;
 

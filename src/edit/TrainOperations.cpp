@@ -289,9 +289,17 @@ bool transferRows(QTabWidget *pageControl, int firstRow, int lastRow, bool marke
         bool asked = false, confirmed = false;
         // Only trains of this track count; a stale pointer in a cell must never be followed.
         const QSet<TORTrain *> members(source->Trains.begin(), source->Trains.end());
-        for (int row = qMax(firstRow, 0); row <= lastRow; ++row) {
-            if (markedOnly && !rows.count(row))
-                continue;
+        // The candidate rows: the given or marked ones, else the whole range.
+        std::vector<int> candidates;
+        if (markedOnly) {
+            for (int row : rows)
+                if (row >= qMax(firstRow, 0) && row <= lastRow)
+                    candidates.push_back(row);
+        } else {
+            for (int row = qMax(firstRow, 0); row <= lastRow; ++row)
+                candidates.push_back(row);
+        }
+        for (int row : candidates) {
             TORTrain *train = row < sourceGrid->RowCount()
                                   ? static_cast<TORTrain *>(sourceGrid->CellObject(0, row))
                                   : nullptr;

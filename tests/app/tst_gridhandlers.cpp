@@ -22,24 +22,9 @@
 #include <QtTest>
 
 namespace {
-TORWaggon *object(const QString &type, bool waggon)
-{
-    auto *w = new TORWaggon;
-    w->Type = type;
-    w->IsWaggon = waggon;
-    return w;
-}
-
 TORTrain *train(const QString &time, const QString &no, const QStringList &objects)
 {
-    auto *t = new TORTrain;
-    t->Time = time;
-    t->Type = "ICE";
-    t->No = no;
-    t->Dest = "Hamburg";
-    for (const QString &o : objects)
-        t->AppendWaggon(object(o, o.size() == 1 && o[0].isDigit()));
-    return t;
+    return TestSupport::MakeTrain(time, no, objects);
 }
 } // namespace
 

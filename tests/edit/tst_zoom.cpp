@@ -18,22 +18,14 @@
 #include <QtTest>
 
 namespace {
+// Numbered wagons, so that the zoomed cell shows a number.
 TORTrain *train(const QString &time, const QString &no, const QStringList &objects)
 {
-    auto *t = new TORTrain;
-    t->Time = time;
-    t->Type = "ICE";
-    t->No = no;
-    t->Dest = "Hamburg";
+    TORTrain *t = TestSupport::MakeTrain(time, no, objects);
     int number = 20;
-    for (const QString &o : objects) {
-        auto *w = new TORWaggon;
-        w->Type = o;
-        w->IsWaggon = o.size() == 1 && o[0].isDigit();
+    for (TORWaggon *w : t->Waggons())
         if (w->IsWaggon)
             w->No = QString::number(++number);
-        t->AppendWaggon(w);
-    }
     return t;
 }
 } // namespace

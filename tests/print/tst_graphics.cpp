@@ -135,11 +135,7 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        // The shipped folders live under the home folder; keep them out of the real one.
-        qputenv("HOME", m_dir->path().toUtf8());
-        TestSupport::InstallBuiltFiles(m_dir->path());
-        TestSupport::UseAppDir(m_dir->path());
-        TestSupport::UseGermanLocale();
+        TestSupport::UseShippedFiles(*m_dir);
         ScriptedResponder messages;
         QVERIFY(ReadConfiguration(m_cfg));
         QCOMPARE(m_cfg.FailedKey, QString());

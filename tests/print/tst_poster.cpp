@@ -102,6 +102,14 @@ private:
         return form.Pages;
     }
 
+    // A train that runs under four type and number pairs.
+    static void giveFourNumbers(TORTrain *tr)
+    {
+        tr->Type2 = "IC"; tr->No2 = "2";
+        tr->Type3 = "EC"; tr->No3 = "3";
+        tr->Type4 = "RE"; tr->No4 = "4";
+    }
+
 private slots:
     void initTestCase()
     {
@@ -109,10 +117,7 @@ private slots:
         QVERIFY(Fonts::RegisterFonts());
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        qputenv("HOME", m_dir->path().toUtf8());
-        TestSupport::InstallBuiltFiles(m_dir->path());
-        TestSupport::UseAppDir(m_dir->path());
-        TestSupport::UseGermanLocale();
+        TestSupport::UseShippedFiles(*m_dir);
         ScriptedResponder messages;
         QVERIFY(ReadConfiguration(m_cfg));
         // The transfer reader takes the wagon widths from the program's configuration, as after
@@ -281,9 +286,7 @@ private slots:
     {
         auto t = track("Gleis 5", 1);
         TORTrain *tr = t->Trains[0];
-        tr->Type2 = "IC"; tr->No2 = "2";
-        tr->Type3 = "EC"; tr->No3 = "3";
-        tr->Type4 = "RE"; tr->No4 = "4";
+        giveFourNumbers(tr);
         const QList<PageItem> items = print(t.get(), TPrintOptions()).first().items;
         const PageItem first = labels(items, "ICE").first(), last = labels(items, "RE").first();
         QCOMPARE(first.fontPt, 14.0);
@@ -607,9 +610,7 @@ private slots:
     {
         auto t = track("Gleis 5", 2);
         TORTrain *tr = t->Trains[1];
-        tr->Type2 = "IC"; tr->No2 = "2";
-        tr->Type3 = "EC"; tr->No3 = "3";
-        tr->Type4 = "RE"; tr->No4 = "4";
+        giveFourNumbers(tr);
         TConfiguration cfg = m_cfg;
         cfg.DYN_LABEL_COUNT = 5; // the first row needs 3, the second 9
         ScriptedResponder messages;
