@@ -130,7 +130,7 @@ bool usableWithoutData(const QString &name)
 // Commands whose handlers are not built yet. They stay disabled everywhere (menus, context
 // menu, tool bar, keys) instead of doing nothing when chosen.
 const char *const kNotYetBuilt[] = {
-    "Print", "CutMarkedObjects", "CopyMarkedObjects", "PasteObjects", "EditObject", "DeleteObject",
+    "CutMarkedObjects", "CopyMarkedObjects", "PasteObjects", "EditObject", "DeleteObject",
     "EditMarkedWaggons", "RenameTrack", "DeleteTrack", "InsertTrain", "InsertWaggon",
     "InsertArrowLeft", "InsertArrowRight", "SetBannerToTrack", "InsertBlankLine", "CopyCellText",
     "CutCellText", "PasteCellText", "OpenShowCase"};
@@ -366,6 +366,7 @@ void TMainForm::createActions()
             &TMainForm::EditTrainTypesExecute);
     connect(Action(QStringLiteral("OpenRawData")), &QAction::triggered, this,
             &TMainForm::OpenRawDataExecute);
+    connect(Action(QStringLiteral("Print")), &QAction::triggered, this, &TMainForm::PrintExecute);
 }
 
 void TMainForm::AssignClipboardKeys(bool cellText)

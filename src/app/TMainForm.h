@@ -16,6 +16,7 @@ class TMenuItem;
 class TFormInfo;
 class TForm_Support;
 class TFormEditTrainTypes;
+class TPrintSelectForm;
 class HtmlGrid;
 class QMenu;
 class QPlainTextEdit;
@@ -80,6 +81,9 @@ public:
     // ---- loading ----
     // Rohdaten importieren: asks for the file and imports it.
     void OpenRawDataExecute();
+    // "Grafik drucken": the print options for the track of the active page.
+    void PrintExecute();
+    TPrintSelectForm *PrintSelectForm();
     // Imports a raw data file without dialogs; the open document is replaced only on success.
     bool ImportRawFile(const QString &fileName);
 
@@ -182,6 +186,7 @@ private:
     QMenu *m_pmPageControl = nullptr;
     QToolBar *m_toolBar = nullptr;
     QTabWidget *m_pageControl = nullptr;
+    TPrintSelectForm *m_printSelectForm = nullptr;
     QList<QLabel *> m_panels;
     TFormInfo *m_formInfo = nullptr;
     TForm_Support *m_formSupport = nullptr;

@@ -9,6 +9,7 @@
 #include "model/TORTrain.h"
 #include "platform/Fonts.h"
 #include "platform/Messages.h"
+#include "print/PosterJob.h"
 #include "showcase/TFormValidityPeriod.h"
 #include "showcase/TORShowCase.h"
 
@@ -48,7 +49,52 @@ struct Options {
     QString screenshot;
     bool distribute = false;
     QString sortBy; // "time", "number" or empty
+    // Posters
+    QString pdfFile;
+    QString track;
+    bool allTracks = false;
+    bool collective = false;
+    int language = 0;
+    bool noHeader = false, noLegend = false, dinA4 = false;
+    int stretch = 0;
+    bool stretchGiven = false;
+    QString height, width;  // mm, as typed
+    int trains = -1;
 };
+
+// A whole number within [low, high] from args[i + 1]; false with a message otherwise.
+bool intArgument(const QStringList &args, int &i, int low, int high, int &value, QString &error)
+{
+    const QString &name = args[i];
+    bool ok = false;
+    if (i + 1 < args.size())
+        value = args[i + 1].trimmed().toInt(&ok);
+    if (!ok || value < low || value > high) {
+        error = QStringLiteral("%1 erwartet eine ganze Zahl von %2 bis %3").arg(name).arg(low).arg(high);
+        return false;
+    }
+    ++i;
+    return true;
+}
+
+// A length in millimetres within [10, 10000] (comma or point), kept as typed.
+bool mmArgument(const QStringList &args, int &i, QString &value, QString &error)
+{
+    const QString &name = args[i];
+    double mm = 0;
+    bool ok = i + 1 < args.size();
+    if (ok) {
+        QString t = args[i + 1].trimmed();
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+        mm = t.toDouble(&ok);
+    }
+    if (!ok || !(mm >= 10 && mm <= 10000)) {
+        error = QStringLiteral("%1 erwartet eine Länge in Millimetern von 10 bis 10000").arg(name);
+        return false;
+    }
+    value = args[++i].trimmed();
+    return true;
+}
 
 // dd.mm.yyyy or yyyy-mm-dd; invalid when the text is neither.
 QDate parseDate(const QString &text)
@@ -127,6 +173,41 @@ bool parse(const QStringList &args, Options &o, QString &error)
                 return false;
             }
             (a == QLatin1String("--valid-from") ? o.validFrom : o.validTo) = d;
+        } else if (a == QLatin1String("--pdf")) {
+            if (i + 1 >= args.size()) {
+                error = QStringLiteral("--pdf erwartet einen Dateinamen");
+                return false;
+            }
+            o.pdfFile = args[++i];
+        } else if (a == QLatin1String("--track")) {
+            if (i + 1 >= args.size() || args[i + 1].trimmed().isEmpty()) {
+                error = QStringLiteral("--track erwartet einen Gleisnamen (etwa \"Gleis 5\")");
+                return false;
+            }
+            o.track = args[++i].trimmed();
+        } else if (a == QLatin1String("--all")) {
+            o.allTracks = true;
+        } else if (a == QLatin1String("--collective")) {
+            o.collective = true;
+        } else if (a == QLatin1String("--language")) {
+            if (!intArgument(args, i, 0, 3, o.language, error))
+                return false;
+        } else if (a == QLatin1String("--no-header")) {
+            o.noHeader = true;
+        } else if (a == QLatin1String("--no-legend")) {
+            o.noLegend = true;
+        } else if (a == QLatin1String("--din-a4")) {
+            o.dinA4 = true;
+        } else if (a == QLatin1String("--stretch")) {
+            if (!intArgument(args, i, 0, 90, o.stretch, error))
+                return false;
+            o.stretchGiven = true;
+        } else if (a == QLatin1String("--height") || a == QLatin1String("--width")) {
+            if (!mmArgument(args, i, a == QLatin1String("--height") ? o.height : o.width, error))
+                return false;
+        } else if (a == QLatin1String("--trains")) {
+            if (!intArgument(args, i, 1, 99, o.trains, error))
+                return false;
         } else {
             error = QStringLiteral("Unbekannte Option: %1 (siehe --help)").arg(a);
             return false;
@@ -137,6 +218,30 @@ bool parse(const QStringList &args, Options &o, QString &error)
         return false;
     }
     const bool document = !o.importFile.isEmpty() || !o.openFile.isEmpty();
+    const bool posterOption = !o.track.isEmpty() || o.allTracks || o.collective || o.language != 0
+                              || o.noHeader || o.noLegend || o.dinA4 || o.stretchGiven
+                              || !o.height.isEmpty() || !o.width.isEmpty() || o.trains > 0;
+    if (posterOption && o.pdfFile.isEmpty()) {
+        error = QStringLiteral("--track, --all, --collective, --language, --no-header, --no-legend, --din-a4, "
+                               "--stretch, --height, --width und --trains gelten nur mit --pdf");
+        return false;
+    }
+    if (!o.pdfFile.isEmpty() && !document) {
+        error = QStringLiteral("--pdf braucht --import oder --open");
+        return false;
+    }
+    if (int(!o.track.isEmpty()) + int(o.allTracks) + int(o.collective) > 1) {
+        error = QStringLiteral("--track, --all und --collective schließen einander aus");
+        return false;
+    }
+    if (o.stretchGiven && !o.dinA4) {
+        error = QStringLiteral("--stretch gilt nur mit --din-a4");
+        return false;
+    }
+    if (o.dinA4 && (!o.height.isEmpty() || !o.width.isEmpty())) {
+        error = QStringLiteral("--din-a4 legt Höhe und Breite fest; --height und --width passen nicht dazu");
+        return false;
+    }
     if (!document && (!o.saveFile.isEmpty() || o.stationGiven || o.validFrom.isValid() ||
                       o.validTo.isValid() || o.distribute || !o.sortBy.isEmpty())) {
         error = QStringLiteral("--save, --station, --valid-from, --valid-to, --distribute und --sort brauchen --import oder --open");
@@ -155,6 +260,81 @@ void printTracks()
                 objects += int(train->Waggons().size());
             out(QStringLiteral("%1\t%2\t%3\n").arg(t->No).arg(t->Trains.size()).arg(objects));
         }
+}
+
+// Prints the posters the options ask for into one PDF file.
+bool printPosters(const Options &o, TMainForm *form)
+{
+    TORDataToGrid &presenter = TORDataToGrid::Instance();
+    QList<TORTrack *> all;
+    if (const QList<TORTrack *> *list = presenter.TrackList())
+        all = *list;
+    TPrintSettings settings;
+    settings.Language = o.language;
+    settings.Header = !o.noHeader && !o.dinA4;
+    settings.Legend = !o.noLegend && !o.dinA4;
+    if (o.dinA4) {
+        settings.DinA4 = true;
+        settings.HeightText = QStringLiteral("210");
+        settings.WidthText = QStringLiteral("297");
+        settings.MaxRowsText = QStringLiteral("15");
+        settings.Stretch = o.stretch;
+    }
+    if (!o.height.isEmpty())
+        settings.HeightText = o.height;
+    if (!o.width.isEmpty())
+        settings.WidthText = o.width;
+    if (o.trains > 0)
+        settings.MaxRowsText = QString::number(o.trains);
+    settings.CommittedMaxRows = settings.MaxRowsText.toInt();
+
+    QList<TORTrack *> tracks;
+    if (o.collective) {
+        settings.Collective = true;
+        tracks = PosterJob::CollectiveTracks(presenter.ShowCase(), all);
+    } else if (o.allTracks) {
+        for (TORTrack *t : all)
+            if (t && !t->Trains.empty())
+                tracks << t;
+    } else if (!o.track.isEmpty()) {
+        TORTrack *t = TORMain::Instance().FindTrackByName(o.track);
+        if (!t) {
+            QStringList names;
+            for (const TORTrack *x : all)
+                names << x->No;
+            err(QStringLiteral("Gleis nicht gefunden: %1 (vorhanden: %2)").arg(o.track, names.join(QStringLiteral(", "))));
+            return false;
+        }
+        tracks << t;
+    } else {
+        for (TORTrack *t : all)
+            if (t && !t->Trains.empty()) {
+                tracks << t;
+                break;
+            }
+    }
+    if (tracks.isEmpty() && !o.collective) {
+        err(QStringLiteral("Kein Gleis mit Zügen zu drucken."));
+        return false;
+    }
+    QList<TPosterPage> pages;
+    if (!PosterJob::BuildPages(form->Config(), presenter.ShowCase(), settings, tracks, pages)) {
+        err(PosterJob::MsgPrintFailed());
+        return false;
+    }
+    if (!PrintPagesToPdf(pages, o.pdfFile)) {
+        err(QStringLiteral("PDF-Datei konnte nicht geschrieben werden: %1").arg(o.pdfFile));
+        return false;
+    }
+    QStringList names;
+    for (const TORTrack *t : tracks)
+        names << t->No;
+    out(QStringLiteral("PDF: %1 (%2 %3: %4)\n")
+            .arg(QFileInfo(o.pdfFile).absoluteFilePath())
+            .arg(pages.size())
+            .arg(pages.size() == 1 ? QStringLiteral("Seite") : QStringLiteral("Seiten"))
+            .arg(names.join(QStringLiteral(", "))));
+    return true;
 }
 } // namespace
 
@@ -183,7 +363,21 @@ QString HelpText()
         "                  Reihenfolge: --import/--open, --distribute, --sort, dann Bahnhof und\n"
         "                  Zeitraum, dann --save\n"
         "  --yes           Fragen mit Ja beantworten (etwa: vorhandene Datei überschreiben)\n"
-        "  --screenshot PNG  das Hauptfenster nach allen anderen Schritten als Bild speichern\n");
+        "  --screenshot PNG  das Hauptfenster nach allen anderen Schritten als Bild speichern\n"
+        "\n"
+        "Plakate (nach allen Schritten oben):\n"
+        "  --pdf DATEI     die Plakate des Dokuments in eine PDF-Datei drucken\n"
+        "  --track NAME    nur dieses Gleis (Standard: das erste Gleis mit Zügen)\n"
+        "  --all           jedes Gleis mit Zügen, eines nach dem anderen\n"
+        "  --collective    das Sammelplakat der Gleise, die in der Vitrinenangabe dafür markiert sind\n"
+        "  --language 0..3 0 Deutsch, 1 Deutsch/Engl, 2 Deutsch/Franz, 3 Deutsch/Engl/Franz\n"
+        "  --no-header     ohne Kopf\n"
+        "  --no-legend     ohne Legende\n"
+        "  --din-a4        DIN-A4-Probedruck (210 x 297 mm, 15 Züge je Blatt, ohne Kopf und Legende)\n"
+        "  --stretch N     mit --din-a4: um N Prozent vergrößern (0..90)\n"
+        "  --height MM     Blatthöhe (Standard 1380)\n"
+        "  --width MM      Blattbreite (Standard 1050)\n"
+        "  --trains N      höchstens N Züge je Blatt (Standard 56, mit --din-a4 15)\n");
 }
 
 int Run(const QStringList &arguments)
@@ -286,6 +480,8 @@ int Run(const QStringList &arguments)
         }
         out(QStringLiteral("Gespeichert: %1\n").arg(QFileInfo(o.saveFile).absoluteFilePath()));
     }
+    if (!o.pdfFile.isEmpty() && !printPosters(o, form.get()))
+        return 1;
     if (!o.screenshot.isEmpty()) {
         form->resize(1400, 900);
         form->show();

@@ -1,4 +1,5 @@
 #include "print/TPrintForm.h"
+#include "print/PosterJob.h"
 
 #include "app/TConfiguration.h"
 #include "app/TORMain.h"
@@ -15,6 +16,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 namespace {
 
@@ -344,7 +346,7 @@ void TPrintForm::FinishPage()
     const double height = m_options.Legend ? LegendHeight : LegendOffHeight;
     const double top = m_pageLength - MarginBottom - height;
     for (PageItem item : legend) {
-        item.mm.translate(MarginLeft, top);
+        item.mm.translate(m_options.LeftMargin, top);
         Pages.last().items.append(item);
     }
     m_pageOpen = false;
@@ -361,7 +363,7 @@ void TPrintForm::Append(const QList<PageItem> &band, double height)
     QList<PageItem> &items = Pages.last().items;
     items.reserve(items.size() + band.size());
     for (PageItem item : band) {
-        item.mm.translate(MarginLeft, m_y);
+        item.mm.translate(m_options.LeftMargin, m_y);
         items.append(item);
     }
     m_y += height;
@@ -687,26 +689,26 @@ void TPrintForm::LegendBand(QList<PageItem> &band)
         band << label(890, 10, here, kTextFont, 11, black);
 }
 
-bool PrintPagesToPdf(const QList<TPosterPage> &pages, const QString &fileName)
+bool PrintPagesToPdf(const QList<TPosterPage> &pages, const QString &fileName,
+                     const std::function<bool(int, int)> &progress)
 {
     if (pages.isEmpty())
         return false;
-    QPdfWriter writer(fileName);
-    writer.setCreator(QStringLiteral("Haltweiser"));
-    writer.setResolution(300);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter;
-    for (int i = 0; i < pages.size(); ++i) {
-        const TPosterPage &page = pages.at(i);
-        writer.setPageSize(QPageSize(page.sizeMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
-        if (i == 0) {
-            if (!painter.begin(&writer))
-                return false;
-        } else if (!writer.newPage()) {
-            return false;
-        }
-        const double pixelsPerMm = writer.resolution() / 25.4 * page.scale / 100;
-        PaintItems(painter, page.items, pixelsPerMm);
+    // A previous poster of that name stays intact until the new one is complete.
+    QSaveFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    bool ok;
+    {
+        QPdfWriter writer(&out);
+        writer.setCreator(QStringLiteral("Haltweiser"));
+        writer.setTitle(QStringLiteral("Wagenreihungsplan"));
+        writer.setResolution(300);
+        ok = PosterJob::PaintPages(writer, pages, progress);
     }
-    return painter.end();
+    if (!ok) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
 }

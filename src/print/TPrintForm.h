@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSizeF>
 #include <QString>
+#include <functional>
 
 struct TConfiguration;
 class TORShowCase;
@@ -27,6 +28,7 @@ struct TPrintOptions {
     int FirstTrain = 0;
     int TrainLimit = -1;       // trains per track; negative = every train
     QString LogoFile;          // picture of the header's logo; none when empty or unreadable
+    double LeftMargin = 20;    // designed mm before the bands; the print options centre the poster
 };
 
 // One printed sheet: its items in the report's designed millimetres (page origin top left).
@@ -57,7 +59,9 @@ public:
     static constexpr double LegendHeight = 162.9;
     static constexpr double LegendOffHeight = 10;
     static constexpr double MarginTop = 5, MarginBottom = 10, MarginLeft = 20;
-    double HeaderHeight() const { return m_options.Header ? 116.4 : 36; }
+    static constexpr double PageWidth = 1065;   // designed page width
+    static constexpr double HeaderOnHeight = 116.4, HeaderOffHeight = 36;
+    double HeaderHeight() const { return m_options.Header ? HeaderOnHeight : HeaderOffHeight; }
 
     // Column limits of the current track, as computed for the notes and destinations.
     double NoteLimit = 0;     // measured pixels
@@ -115,5 +119,7 @@ private:
     QHash<QString, double> m_settings;
 };
 
-// Paints the pages into a PDF file, one page per sheet. False when the file cannot be written.
-bool PrintPagesToPdf(const QList<TPosterPage> &pages, const QString &fileName);
+// Paints the pages into a PDF file, one page per sheet. False when the file cannot be written or
+// progress(done, total) asked to stop; a file of that name is then left as it was.
+bool PrintPagesToPdf(const QList<TPosterPage> &pages, const QString &fileName,
+                     const std::function<bool(int, int)> &progress = {});

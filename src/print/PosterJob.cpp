@@ -1,0 +1,213 @@
+#include "print/PosterJob.h"
+
+#include "app/TConfiguration.h"
+#include "model/TORTrack.h"
+#include "platform/LocaleNumbers.h"
+#include "platform/Messages.h"
+#include "showcase/TORShowCase.h"
+
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <cmath>
+
+namespace PosterJob {
+
+const QString &MsgNoPage()
+{
+    static const QString s = QStringLiteral("Keine Aktive Seite - Druck ist nicht möglich !");
+    return s;
+}
+const QString &MsgNoCollectiveTracks()
+{
+    static const QString s = QStringLiteral("ERROR: Keine Gleise für den Sammelhaltweiser ausgewählt!");
+    return s;
+}
+const QString &MsgCollectiveFailed()
+{
+    static const QString s = QStringLiteral("ERROR: Sammelhaltweiser konnte nicht erzeugt werden !");
+    return s;
+}
+const QString &MsgBadSizes()
+{
+    static const QString s = QStringLiteral("ERROR: Breite,Höhe oder Zuganzahl wurde nicht richtig eingegeben !");
+    return s;
+}
+const QString &MsgPrintFailed()
+{
+    static const QString s = QStringLiteral("ERROR: Fehler beim Drucken! - Druckoptionen werden geschlossen!");
+    return s;
+}
+const QString &MsgPrintDone()
+{
+    static const QString s = QStringLiteral("Druck beendet !");
+    return s;
+}
+
+namespace {
+// Rounds half to even, as the printer settings have always been rounded.
+double roundEven(double v) { return std::nearbyint(v); }
+} // namespace
+
+TScaleResult ComputeScale(const TPrintSettings &settings, int trainCount, const TReportGeometry &report)
+{
+    TScaleResult result;
+    double h = 0, w = 0;
+    int n = 0;
+    // A sheet size may be typed with a comma or a point, whatever the locale.
+    const bool okH = LocaleNumbers::StrToFloatAnySeparator(settings.HeightText, h);
+    const bool okW = LocaleNumbers::StrToFloatAnySeparator(settings.WidthText, w);
+    const bool okN = LocaleNumbers::StrToInt(settings.MaxRowsText.trimmed(), n);
+    if (!okH || !okW || !okN || !std::isfinite(h) || !std::isfinite(w) || report.Row <= 0)
+        return result;
+    const double available = h - report.Legend - report.Header - report.Footer - report.Top - report.Bottom;
+    const double fit = std::fabs(roundEven(available / report.Row));
+    const int count = qMin(settings.Collective ? int(qMin(fit, 1e6)) : trainCount, n);
+    if (count <= 0)
+        return result;
+    double scale = fit / count * 100;
+    const double k0 = 2 - scale / 100;
+    if (report.PageWidth * scale / 100 > w) {
+        scale = w / report.PageWidth * 100;
+        const double k = 2 - scale / 100;
+        if (k * h > 0) {
+            result.BottomChanged = true;
+            result.BottomMargin = settings.DinA4 ? -2000 : roundEven(k * (h - k * h)) + 50;
+        }
+    } else {
+        const double m = (report.Left + w - report.RowWidth * scale / 100) / 2;
+        if (m > 0 && k0 * h > 0) {
+            result.LeftChanged = true;
+            result.LeftMargin = m;
+            if (!settings.DinA4) {
+                result.BottomChanged = true;
+                result.BottomMargin = roundEven(k0 * (h - k0 * h)) + 50;
+            }
+        }
+    }
+    if (settings.Stretch != 0)
+        scale *= 1 + settings.Stretch / 100.0;
+    result.Ok = true;
+    result.Scale = scale;
+    return result;
+}
+
+QList<TORTrack *> CollectiveTracks(const TORShowCase *showCase, const QList<TORTrack *> &tracks)
+{
+    QList<TORTrack *> list;
+    if (!showCase)
+        return list;
+    for (const TORShowCaseRows *row : showCase->Rows()) {
+        if (!row || !row->CompleteTrack)
+            continue;
+        const QString name = QStringLiteral("Gleis ") + row->Gleis;
+        for (TORTrack *track : tracks)
+            if (track && track->No == name)
+                list << track;
+    }
+    return list;
+}
+
+namespace {
+TPrintOptions optionsFor(const TPrintSettings &settings, const TScaleResult &scale)
+{
+    TPrintOptions options;
+    options.Language = settings.Language;
+    options.Header = settings.Header;
+    options.Legend = settings.Legend;
+    options.DinA4 = settings.DinA4;
+    LocaleNumbers::StrToFloatAnySeparator(settings.HeightText, options.Height);
+    LocaleNumbers::StrToFloatAnySeparator(settings.WidthText, options.Width);
+    LocaleNumbers::StrToInt(settings.MaxRowsText.trimmed(), options.TrainsPerSheet);
+    options.Scale = scale.Ok && scale.Scale > 0 ? scale.Scale : 100;
+    options.LogoFile = settings.LogoFile;
+    // The computed margin is a distance on the sheet; the report lays out before the printer scales.
+    if (scale.LeftChanged)
+        options.LeftMargin = scale.LeftMargin * 100 / options.Scale;
+    return options;
+}
+} // namespace
+
+bool BuildPages(TConfiguration &cfg, const TORShowCase *showCase, const TPrintSettings &settings,
+                const QList<TORTrack *> &tracks, QList<TPosterPage> &pages)
+{
+    pages.clear();
+    const TReportGeometry geometry = TReportGeometry::Of(settings.Header, settings.Legend);
+    if (settings.Collective) {
+        if (tracks.isEmpty()) {
+            Messages::Error(MsgNoCollectiveTracks());
+            return false;
+        }
+        const TScaleResult scale = ComputeScale(settings, 0, geometry);
+        if (!scale.Ok)
+            Messages::Error(MsgBadSizes());
+        TPrintOptions options = optionsFor(settings, scale);
+        options.Collective = tracks;
+        options.TrainLimit = settings.CommittedMaxRows;
+        TPrintForm form(cfg, showCase, options);
+        if (!form.Print(tracks.first()))
+            return false;
+        pages = form.Pages;
+        return !pages.isEmpty();
+    }
+    for (TORTrack *track : tracks) {
+        if (!track)
+            continue;
+        const TScaleResult scale = ComputeScale(settings, int(track->Trains.size()), geometry);
+        // An empty track still gets its poster (header and legend); only bad fields are an error.
+        if (!scale.Ok && !track->Trains.empty())
+            Messages::Error(MsgBadSizes());
+        TPrintOptions options = optionsFor(settings, scale);
+        TPrintForm form(cfg, showCase, options);
+        if (!form.Print(track)) {
+            pages.clear();
+            return false;
+        }
+        pages += form.Pages;
+    }
+    return !pages.isEmpty();
+}
+
+bool PaintPages(QPagedPaintDevice &device, const QList<TPosterPage> &pages,
+                const std::function<bool(int, int)> &progress)
+{
+    if (pages.isEmpty())
+        return false;
+    device.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter;
+    for (int i = 0; i < pages.size(); ++i) {
+        const TPosterPage &page = pages.at(i);
+        device.setPageSize(QPageSize(page.sizeMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+        if (i == 0) {
+            if (!painter.begin(&device))
+                return false;
+        } else if (!device.newPage()) {
+            painter.end();
+            return false;
+        }
+        const double pixelsPerMm = device.logicalDpiX() / 25.4 * page.scale / 100;
+        PaintItems(painter, page.items, pixelsPerMm);
+        if (progress && !progress(i + 1, int(pages.size()))) {
+            painter.end();
+            return false;
+        }
+    }
+    return painter.end();
+}
+
+} // namespace PosterJob
+
+TReportGeometry TReportGeometry::Of(bool header, bool legend)
+{
+    TReportGeometry g;
+    g.Legend = legend ? TPrintForm::LegendHeight : TPrintForm::LegendOffHeight;
+    g.Header = header ? TPrintForm::HeaderOnHeight : TPrintForm::HeaderOffHeight;
+    g.Footer = TPrintForm::FooterHeight;
+    g.Row = TPrintForm::RowHeight;
+    g.Top = TPrintForm::MarginTop;
+    g.Bottom = TPrintForm::MarginBottom;
+    g.Left = TPrintForm::MarginLeft;
+    g.PageWidth = TPrintForm::PageWidth;
+    g.RowWidth = TPrintForm::BandWidth;
+    return g;
+}

@@ -1,0 +1,490 @@
+#include "print/TPrintSelectForm.h"
+
+#include "app/TConfiguration.h"
+#include "app/TORMain.h"
+#include "model/TORTrack.h"
+#include "platform/Messages.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace {
+// Shows the hourglass while a long step runs and restores the pointer however it ends.
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QLabel *redLabel(const QString &text)
+{
+    auto *l = new QLabel(text);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, Qt::red);
+    l->setPalette(p);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+} // namespace
+
+QString TPrintSelectForm::PdfPrinterName() { return QStringLiteral("PDF-Datei (Haltweiser)"); }
+
+TPrintSelectForm::TPrintSelectForm(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("PrintSelectForm"));
+    setWindowTitle(QStringLiteral("Report Voreinstellungen: ") + TORMain::Instance().Version);
+
+    auto *menuBar = new QMenuBar(this);
+    QMenu *options = menuBar->addMenu(QStringLiteral("&Optionen"));
+    SammelHWS1 = options->addAction(QStringLiteral("Sammel-HWS"));
+    SammelHWS1->setObjectName(QStringLiteral("SammelHWS1"));
+    SammelHWS1->setCheckable(true);
+    AlleGleise = options->addAction(QStringLiteral("Alle Gleise drucken"));
+    AlleGleise->setObjectName(QStringLiteral("AlleGleise"));
+    AlleGleise->setCheckable(true);
+    options->addSeparator();
+    IniReload = options->addAction(QStringLiteral("Ini-Datei neu laden"));
+    IniReload->setObjectName(QStringLiteral("IniReload"));
+    // The two modes exclude each other: the collective poster is one poster of marked tracks.
+    connect(SammelHWS1, &QAction::toggled, this, [this](bool on) {
+        if (on)
+            AlleGleise->setChecked(false);
+    });
+    connect(AlleGleise, &QAction::toggled, this, [this](bool on) {
+        if (on)
+            SammelHWS1->setChecked(false);
+    });
+    connect(IniReload, &QAction::triggered, this, &TPrintSelectForm::ReloadConfiguration);
+
+    auto *top = new QVBoxLayout(this);
+    top->setMenuBar(menuBar);
+
+    lTrack = redLabel(QString());
+    lTrack->setObjectName(QStringLiteral("lTrack"));
+    lCount = redLabel(QString());
+    lCount->setObjectName(QStringLiteral("lCount"));
+    auto *head = new QHBoxLayout;
+    head->addWidget(lTrack);
+    head->addStretch();
+    head->addWidget(lCount);
+    top->addLayout(head);
+
+    auto *sheet = new QGroupBox(QStringLiteral("Blattgröße:"));
+    auto *sheetGrid = new QGridLayout(sheet);
+    eHoehe = new QLineEdit;
+    eHoehe->setObjectName(QStringLiteral("eHoehe"));
+    eBreite = new QLineEdit;
+    eBreite->setObjectName(QStringLiteral("eBreite"));
+    eMaxRows = new QLineEdit;
+    eMaxRows->setObjectName(QStringLiteral("eMaxRows"));
+    eMaxRows->setInputMask(QStringLiteral("99;_"));
+    eMaxRows->setMaxLength(2);
+    for (QLineEdit *e : {eHoehe, eBreite, eMaxRows})
+        e->setMaximumWidth(80);
+    auto *lHoehe = new QLabel(QStringLiteral("&Höhe:"));
+    lHoehe->setBuddy(eHoehe);
+    auto *lBreite = new QLabel(QStringLiteral("&Breite:"));
+    lBreite->setBuddy(eBreite);
+    auto *lRows = new QLabel(QStringLiteral("max. &Anzahl von Zügen pro Blatt:"));
+    lRows->setBuddy(eMaxRows);
+    sheetGrid->addWidget(lHoehe, 0, 0);
+    sheetGrid->addWidget(eHoehe, 0, 1);
+    sheetGrid->addWidget(new QLabel(QStringLiteral("mm")), 0, 2);
+    sheetGrid->addWidget(lBreite, 1, 0);
+    sheetGrid->addWidget(eBreite, 1, 1);
+    sheetGrid->addWidget(new QLabel(QStringLiteral("mm")), 1, 2);
+    sheetGrid->addWidget(lRows, 2, 0);
+    sheetGrid->addWidget(eMaxRows, 2, 1);
+    sheetGrid->setColumnStretch(3, 1);
+    top->addWidget(sheet);
+
+    auto *parts = new QGroupBox(QStringLiteral("Inhalt"));
+    auto *partsGrid = new QGridLayout(parts);
+    cbHeader = new QCheckBox(QStringLiteral("&Kopf"));
+    cbHeader->setObjectName(QStringLiteral("cbHeader"));
+    cbLegende = new QCheckBox(QStringLiteral("&Legende"));
+    cbLegende->setObjectName(QStringLiteral("cbLegende"));
+    cbDinA4 = new QCheckBox(QStringLiteral("DIN A&4 Druck"));
+    cbDinA4->setObjectName(QStringLiteral("cbDinA4"));
+    partsGrid->addWidget(cbHeader, 0, 0);
+    partsGrid->addWidget(cbLegende, 0, 1);
+    partsGrid->addWidget(cbDinA4, 0, 2);
+    partsGrid->addWidget(new QLabel(QStringLiteral("Stretchfaktor Din A4 Druck")), 1, 0, 1, 3);
+    TTrackStretch = new QSlider(Qt::Horizontal);
+    TTrackStretch->setObjectName(QStringLiteral("TTrackStretch"));
+    TTrackStretch->setRange(0, 30);
+    TTrackStretch->setTickPosition(QSlider::TicksBelow);
+    TTrackStretch->setTickInterval(5);
+    auto *stretchRow = new QHBoxLayout;
+    stretchRow->addWidget(new QLabel(QStringLiteral("-Normal-")));
+    stretchRow->addWidget(TTrackStretch, 1);
+    stretchRow->addWidget(new QLabel(QStringLiteral("-Max-")));
+    partsGrid->addLayout(stretchRow, 2, 0, 1, 3);
+    top->addWidget(parts);
+
+    rbLanguage = new QGroupBox(QStringLiteral("Sprachauswahl"));
+    rbLanguage->setObjectName(QStringLiteral("rbLanguage"));
+    auto *langGrid = new QGridLayout(rbLanguage);
+    languageButtons = new QButtonGroup(this);
+    const QStringList languages = {QStringLiteral("Deutsch"), QStringLiteral("Deutsch/Engl"),
+                                   QStringLiteral("Deutsch/Franz"), QStringLiteral("Deutsch/Engl/Franz")};
+    for (int i = 0; i < languages.size(); ++i) {
+        auto *rb = new QRadioButton(languages.at(i));
+        languageButtons->addButton(rb, i);
+        langGrid->addWidget(rb, i / 2, i % 2);
+    }
+    top->addWidget(rbLanguage);
+
+    auto *printGroup = new QGroupBox(QStringLiteral("Druck"));
+    auto *printGrid = new QGridLayout(printGroup);
+    cbPrinter = new QComboBox;
+    cbPrinter->setObjectName(QStringLiteral("cbPrinter"));
+    auto *lPrinter = new QLabel(QStringLiteral("D&rucker:"));
+    lPrinter->setBuddy(cbPrinter);
+    btPrinterSetup = new QPushButton(QStringLiteral("Druckerau&swahl"));
+    btPrinterSetup->setObjectName(QStringLiteral("btPrinterSetup"));
+    btPreview = new QPushButton(QStringLiteral("&Vorschau"));
+    btPreview->setObjectName(QStringLiteral("btPreview"));
+    btPrint = new QPushButton(QStringLiteral("&Druck"));
+    btPrint->setObjectName(QStringLiteral("btPrint"));
+    btPrint->setDefault(true);
+    printGrid->addWidget(lPrinter, 0, 0);
+    printGrid->addWidget(cbPrinter, 0, 1, 1, 2);
+    printGrid->addWidget(btPrinterSetup, 0, 3);
+    printGrid->addWidget(new QLabel(QStringLiteral("(Normales Druckverfahren)")), 1, 0, 1, 2);
+    printGrid->addWidget(btPreview, 1, 2);
+    printGrid->addWidget(btPrint, 1, 3);
+    printGrid->setColumnStretch(1, 1);
+    top->addWidget(printGroup);
+
+    btClose = new QPushButton(QStringLiteral("S&chließen"));
+    btClose->setObjectName(QStringLiteral("btClose"));
+    auto *closeRow = new QHBoxLayout;
+    closeRow->addStretch();
+    closeRow->addWidget(btClose);
+    top->addLayout(closeRow);
+
+    connect(cbDinA4, &QCheckBox::toggled, this, &TPrintSelectForm::dinA4Toggled);
+    connect(cbHeader, &QCheckBox::toggled, this, &TPrintSelectForm::headerOrLegendToggled);
+    connect(cbLegende, &QCheckBox::toggled, this, &TPrintSelectForm::headerOrLegendToggled);
+    connect(TTrackStretch, &QSlider::valueChanged, this, [this](int position) { m_stretch = position * 3; });
+    connect(eMaxRows, &QLineEdit::editingFinished, this, &TPrintSelectForm::maxRowsLeft);
+    connect(languageButtons, &QButtonGroup::idClicked, this, [this](int id) { m_language = id; });
+    connect(btPrinterSetup, &QPushButton::clicked, this, &TPrintSelectForm::ChoosePrinter);
+    connect(btPreview, &QPushButton::clicked, this, &TPrintSelectForm::ShowPreview);
+    connect(btPrint, &QPushButton::clicked, this, [this] {
+        if (RunPrint())
+            Messages::Information(PosterJob::MsgPrintDone());
+        else {
+            Messages::Error(PosterJob::MsgPrintFailed());
+            reject();
+        }
+    });
+    connect(btClose, &QPushButton::clicked, this, &QDialog::reject);
+
+    setTabOrder(eHoehe, eBreite);
+    setTabOrder(eBreite, eMaxRows);
+    setTabOrder(eMaxRows, cbHeader);
+    setTabOrder(cbHeader, cbLegende);
+    setTabOrder(cbLegende, cbDinA4);
+    setTabOrder(cbDinA4, TTrackStretch);
+    setTabOrder(TTrackStretch, languageButtons->button(0));
+    setTabOrder(languageButtons->button(0), cbPrinter);
+    setTabOrder(cbPrinter, btPrinterSetup);
+    setTabOrder(btPrinterSetup, btPreview);
+    setTabOrder(btPreview, btPrint);
+    setTabOrder(btPrint, btClose);
+}
+
+TPrintSelectForm::~TPrintSelectForm() { delete m_printer; }
+
+int TPrintSelectForm::Open(TORTrack *track, const QList<TORTrack *> &tracks, const TORShowCase *showCase)
+{
+    {
+        BusyCursor busy;
+        m_track = track;
+        m_tracks = tracks;
+        m_showCase = showCase;
+        m_updating = true;
+        // Everything but the language starts from its default at every opening.
+        eHoehe->setText(QStringLiteral("1380"));
+        eBreite->setText(QStringLiteral("1050"));
+        eHoehe->setEnabled(true);
+        eBreite->setEnabled(true);
+        eMaxRows->setText(QString::number(Configuration().MaxTrainsPerPrint));
+        eMaxRows->setText(QStringLiteral("56"));
+        m_committedRows = 56;
+        cbDinA4->setChecked(false);
+        cbHeader->setChecked(true);
+        cbLegende->setChecked(true);
+        TTrackStretch->setValue(0);
+        TTrackStretch->setEnabled(false);
+        m_stretch = 0;
+        m_scale = 100;
+        SammelHWS1->setChecked(false);
+        AlleGleise->setChecked(false);
+        if (QAbstractButton *b = languageButtons->button(qBound(0, m_language, 3)))
+            b->setChecked(true);
+        m_updating = false;
+
+        lTrack->setText(track ? track->No : QString());
+        const int trains = track ? int(track->Trains.size()) : 0;
+        lCount->setText(QStringLiteral("Anzahl: %1 %2").arg(trains).arg(trains == 1 ? QStringLiteral("Zug")
+                                                                                  : QStringLiteral("Züge")));
+        const QString previous = cbPrinter->currentText();
+        cbPrinter->clear();
+        cbPrinter->addItem(PdfPrinterName());
+        cbPrinter->addItems(QPrinterInfo::availablePrinterNames());
+        const int keep = cbPrinter->findText(previous);
+        if (keep >= 0)
+            cbPrinter->setCurrentIndex(keep);
+        else if (!QPrinterInfo::defaultPrinterName().isEmpty())
+            cbPrinter->setCurrentText(QPrinterInfo::defaultPrinterName());
+        eHoehe->setFocus();
+    }
+    return Messages::ExecModal(this);
+}
+
+TPrintSettings TPrintSelectForm::Settings() const
+{
+    TPrintSettings s;
+    s.HeightText = eHoehe->text();
+    s.WidthText = eBreite->text();
+    s.MaxRowsText = eMaxRows->text();
+    s.CommittedMaxRows = m_committedRows;
+    s.Header = cbHeader->isChecked();
+    s.Legend = cbLegende->isChecked();
+    s.DinA4 = cbDinA4->isChecked();
+    s.Stretch = m_stretch;
+    s.Language = m_language;
+    s.Collective = SammelHWS1->isChecked();
+    return s;
+}
+
+void TPrintSelectForm::dinA4Toggled(bool on)
+{
+    if (m_updating)
+        return;
+    if (!on) {
+        setDinA4Off();
+        return;
+    }
+    m_updating = true;
+    TTrackStretch->setValue(0);
+    m_stretch = 0;
+    cbHeader->setChecked(false);
+    cbLegende->setChecked(false);
+    eHoehe->setText(QStringLiteral("210"));
+    eBreite->setText(QStringLiteral("297"));
+    eHoehe->setEnabled(false);
+    eBreite->setEnabled(false);
+    eMaxRows->setText(QStringLiteral("15"));
+    TTrackStretch->setEnabled(true);
+    m_updating = false;
+}
+
+void TPrintSelectForm::setDinA4Off()
+{
+    m_updating = true;
+    cbDinA4->setChecked(false);
+    eHoehe->setText(QStringLiteral("1380"));
+    eBreite->setText(QStringLiteral("1050"));
+    eHoehe->setEnabled(true);
+    eBreite->setEnabled(true);
+    eMaxRows->setText(QStringLiteral("56"));
+    TTrackStretch->setEnabled(false);
+    TTrackStretch->setValue(0);
+    m_stretch = 0;
+    m_updating = false;
+}
+
+void TPrintSelectForm::headerOrLegendToggled(bool on)
+{
+    if (m_updating || !on || !cbDinA4->isChecked())
+        return;
+    setDinA4Off();
+}
+
+void TPrintSelectForm::maxRowsLeft()
+{
+    bool ok = false;
+    const int value = eMaxRows->text().trimmed().toInt(&ok);
+    if (ok) {
+        m_committedRows = value;
+        return;
+    }
+    Messages::Warning(QStringLiteral("Keine gültige Zahl!"));
+    eMaxRows->setText(QStringLiteral("0"));
+}
+
+void TPrintSelectForm::ReloadConfiguration()
+{
+    BusyCursor busy;
+    // A reload replaces the train-type catalogue instead of adding a second copy behind the first,
+    // which would hide every changed entry.
+    TORMain::Instance().TrainTypes.clear();
+    ReadConfiguration(Configuration());
+}
+
+QList<TORTrack *> TPrintSelectForm::printTracks() const
+{
+    if (SammelHWS1->isChecked())
+        return PosterJob::CollectiveTracks(m_showCase, m_tracks);
+    if (AlleGleise->isChecked()) {
+        QList<TORTrack *> all;
+        for (TORTrack *t : m_tracks)
+            if (t && !t->Trains.empty())
+                all << t;
+        if (!all.isEmpty())
+            return all;
+    }
+    return m_track ? QList<TORTrack *>{m_track} : QList<TORTrack *>{};
+}
+
+bool TPrintSelectForm::BuildPages(QList<TPosterPage> &pages)
+{
+    BusyCursor busy;
+    const TPrintSettings settings = Settings();
+    const QList<TORTrack *> tracks = printTracks();
+    if (!settings.Collective && tracks.isEmpty())
+        return false;
+    const TScaleResult scale = PosterJob::ComputeScale(
+        settings, tracks.isEmpty() || !tracks.first() ? 0 : int(tracks.first()->Trains.size()),
+        TReportGeometry::Of(settings.Header, settings.Legend));
+    m_scale = scale.Ok ? scale.Scale : 0;
+    return PosterJob::BuildPages(Configuration(), m_showCase, settings, tracks, pages);
+}
+
+QPrinter *TPrintSelectForm::systemPrinter()
+{
+    const QString name = cbPrinter->currentText();
+    if (name == PdfPrinterName())
+        return nullptr;
+    if (!m_printer || m_printer->printerName() != name) {
+        delete m_printer;
+        m_printer = new QPrinter(QPrinter::HighResolution);
+        m_printer->setPrinterName(name);
+    }
+    return m_printer;
+}
+
+void TPrintSelectForm::ChoosePrinter()
+{
+    QPrinter *printer = systemPrinter();
+    QPrinter pdfPrinter(QPrinter::HighResolution);
+    QPrintDialog dialog(printer ? printer : &pdfPrinter, this);
+    dialog.setWindowTitle(QStringLiteral("Druckerauswahl"));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    if (Messages::ExecModal(&dialog) != QDialog::Accepted)
+        return;
+    QPrinter *chosen = dialog.printer();
+    if (chosen->outputFormat() == QPrinter::PdfFormat || chosen->printerName().isEmpty()) {
+        cbPrinter->setCurrentText(PdfPrinterName());
+        return;
+    }
+    if (cbPrinter->findText(chosen->printerName()) < 0)
+        cbPrinter->addItem(chosen->printerName());
+    cbPrinter->setCurrentText(chosen->printerName());
+    if (chosen != m_printer) {
+        delete m_printer;
+        m_printer = new QPrinter(QPrinter::HighResolution);
+        m_printer->setPrinterName(chosen->printerName());
+    }
+}
+
+bool TPrintSelectForm::printToDevice(const QList<TPosterPage> &pages)
+{
+    const int tracks = printTracks().size();
+    std::unique_ptr<QProgressDialog> progress;
+    if (tracks > 1 && pages.size() > 1) {
+        progress = std::make_unique<QProgressDialog>(QStringLiteral("Die Plakate werden gedruckt …"),
+                                                     QStringLiteral("Abbrechen"), 0, int(pages.size()), this);
+        progress->setWindowTitle(QStringLiteral("Druck"));
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setMinimumDuration(0);
+        progress->setValue(0);
+    }
+    auto step = [&progress](int done, int) {
+        if (!progress)
+            return true;
+        progress->setValue(done);
+        QCoreApplication::processEvents();
+        return !progress->wasCanceled();
+    };
+
+    if (QPrinter *printer = systemPrinter()) {
+        printer->setFullPage(true);
+        printer->setDocName(QStringLiteral("Wagenreihungsplan"));
+        const bool ok = PosterJob::PaintPages(*printer, pages, step);
+        if (!ok && progress && progress->wasCanceled())
+            printer->abort();
+        return ok || (progress && progress->wasCanceled());
+    }
+
+    MessageResponder::FileRequest req;
+    req.title = QStringLiteral("PDF-Datei speichern");
+    const QString pdfPath = Configuration().PDFPath;
+    req.directory = pdfPath.isEmpty() ? QDir::homePath() : QFileInfo(pdfPath).absolutePath();
+    req.fileName = (m_track ? m_track->No : QStringLiteral("Haltweiser")) + QStringLiteral(".pdf");
+    req.filter = QStringLiteral("PDF-Datei (*.pdf)");
+    req.defaultExtension = QStringLiteral("pdf");
+    const QString file = Messages::SaveFile(req);
+    if (file.isEmpty())
+        return true; // the user chose not to print; nothing went wrong
+    if (QFileInfo::exists(file)
+        && !Messages::Confirm(QStringLiteral("Die Datei existiert bereits. \nMöchten Sie die Datei überschreiben?")))
+        return true;
+    if (PrintPagesToPdf(pages, file, step))
+        return true;
+    return progress && progress->wasCanceled();
+}
+
+bool TPrintSelectForm::RunPrint()
+{
+    try {
+        QList<TPosterPage> pages;
+        if (!BuildPages(pages))
+            return false;
+        return printToDevice(pages);
+    } catch (...) {
+        return false;
+    }
+}
+
+void TPrintSelectForm::ShowPreview()
+{
+    QList<TPosterPage> pages;
+    if (!BuildPages(pages))
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setResolution(96);
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setWindowTitle(QStringLiteral("Vorschau"));
+    preview.resize(1000, 800);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [&pages](QPrinter *p) { PosterJob::PaintPages(*p, pages); });
+    Messages::ExecModal(&preview);
+}

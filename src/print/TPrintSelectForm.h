@@ -1,0 +1,88 @@
+#pragma once
+#include "print/PosterJob.h"
+
+#include <QDialog>
+#include <QList>
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QPushButton;
+class QSlider;
+class TORShowCase;
+class TORTrack;
+struct TConfiguration;
+
+// The print options window: sheet size, trains per sheet, languages, header and legend, the DIN A4
+// proof, the collective poster; computes the scale and prints the posters of the active track.
+class TPrintSelectForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TPrintSelectForm(QWidget *parent = nullptr);
+    ~TPrintSelectForm() override;
+
+    // Name of the program's own printer, which writes a PDF file.
+    static QString PdfPrinterName();
+
+    // Resets the options for a print of the track (its name from the active page) and shows the
+    // window modally. tracks: the document's tracks (for the collective poster).
+    int Open(TORTrack *track, const QList<TORTrack *> &tracks, const TORShowCase *showCase);
+
+    // The options as the controls hold them now.
+    TPrintSettings Settings() const;
+    double ComputedScale() const { return m_scale; }
+    int CommittedMaxRows() const { return m_committedRows; }
+
+    // The print run of "Druck": false when it could not be started (the window then closes).
+    bool RunPrint();
+    // Lays out the pages the print would send; false (with the messages shown) when it cannot.
+    bool BuildPages(QList<TPosterPage> &pages);
+    void ShowPreview();
+    void ChoosePrinter();
+    void ReloadConfiguration();
+
+    // Controls, under the names the program's documentation uses.
+    QLineEdit *eHoehe = nullptr;
+    QLineEdit *eBreite = nullptr;
+    QLineEdit *eMaxRows = nullptr;
+    QCheckBox *cbHeader = nullptr;
+    QCheckBox *cbLegende = nullptr;
+    QCheckBox *cbDinA4 = nullptr;
+    QSlider *TTrackStretch = nullptr;
+    QGroupBox *rbLanguage = nullptr;
+    QButtonGroup *languageButtons = nullptr;
+    QAction *SammelHWS1 = nullptr;
+    QAction *AlleGleise = nullptr;
+    QAction *IniReload = nullptr;
+    QLabel *lTrack = nullptr;
+    QLabel *lCount = nullptr;
+    QComboBox *cbPrinter = nullptr;
+    QPushButton *btPrinterSetup = nullptr;
+    QPushButton *btPreview = nullptr;
+    QPushButton *btPrint = nullptr;
+    QPushButton *btClose = nullptr;
+
+private:
+    void dinA4Toggled(bool on);
+    void headerOrLegendToggled(bool on);
+    void maxRowsLeft();
+    void setDinA4Off();
+    QList<TORTrack *> printTracks() const;
+    bool printToDevice(const QList<TPosterPage> &pages);
+    QPrinter *systemPrinter();
+
+    TORTrack *m_track = nullptr;
+    QList<TORTrack *> m_tracks;
+    const TORShowCase *m_showCase = nullptr;
+    int m_committedRows = 56;
+    double m_scale = 100;
+    int m_stretch = 0;
+    int m_language = 0;                 // kept between openings
+    QPrinter *m_printer = nullptr;      // the system printer chosen, with its set-up
+    bool m_updating = false;
+};
