@@ -177,7 +177,10 @@ bool PaintPages(QPagedPaintDevice &device, const QList<TPosterPage> &pages,
     QPainter painter;
     for (int i = 0; i < pages.size(); ++i) {
         const TPosterPage &page = pages.at(i);
-        device.setPageSize(QPageSize(page.sizeMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+        const QPageSize size(page.sizeMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+        // A printer takes its sheet before the first page only; sheets of one print share a size.
+        if (i == 0 || !device.pageLayout().pageSize().isEquivalentTo(size))
+            device.setPageSize(size);
         if (i == 0) {
             if (!painter.begin(&device))
                 return false;

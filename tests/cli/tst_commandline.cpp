@@ -1,6 +1,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -26,6 +28,9 @@ private slots:
     void importWithoutTrainsFails_data();
     void importWithoutTrainsFails();
     void importTellsSkippedRecords();
+    void postersOfEveryTrackGoIntoOnePdf();
+    void posterOptionsAreChecked_data();
+    void posterOptionsAreChecked();
 
 private:
     struct Result {
@@ -379,6 +384,90 @@ void TestCommandLine::importTellsSkippedRecords()
                                 .arg(line)),
              qPrintable(r.err));
     QVERIFY2(r.out.contains("ohne Gleisnummer\t60\t"), qPrintable(r.out));
+}
+
+void TestCommandLine::postersOfEveryTrackGoIntoOnePdf()
+{
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext is not installed");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("plakate.pdf");
+    const Result r = run(program(), {"--import", mannheim(), "--distribute", "--sort", "time", "--valid-from",
+                                     "13.12.2026", "--valid-to", "12.12.2027", "--pdf", pdf, "--all"},
+                         sandbox(dir));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY2(r.out.contains("PDF: " + pdf), qPrintable(r.out));
+    QProcess p;
+    p.start(pdftotext, {"-layout", pdf, "-"});
+    QVERIFY(p.waitForFinished(60000));
+    const QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    // One sheet per track; each names its track, the period and the station, and shows every
+    // time of the track's trains (the raw file's hh.mm as hh:mm).
+    QFile raw(mannheim());
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(raw.readAll());
+    QRegularExpression record(QStringLiteral("^\"([^\"]*)\";'(\\d\\d)\\.(\\d\\d)'"),
+                              QRegularExpression::MultilineOption);
+    QMap<QString, QStringList> times;
+    for (auto it = record.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        if (!m.captured(1).isEmpty())
+            times["Gleis " + m.captured(1)] << m.captured(2) + ":" + m.captured(3);
+    }
+    QVERIFY(times.size() > 3);
+    int found = 0;
+    for (const QString &page : pages) {
+        const QRegularExpressionMatch m = QRegularExpression("Gleis \\S+").match(page);
+        if (!m.hasMatch())
+            continue;
+        ++found;
+        QVERIFY(page.contains("Wagenreihungsplan"));
+        QVERIFY(page.contains("13.12.2026 - 12.12.2027"));
+        QVERIFY(page.contains("Mannheim Hbf"));
+        for (const QString &t : times.value(m.captured(0)))
+            QVERIFY2(page.contains(t), qPrintable(m.captured(0) + " " + t));
+    }
+    QCOMPARE(found, times.size());
+}
+
+void TestCommandLine::posterOptionsAreChecked_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    const QString csv = mannheim();
+    QTest::newRow("track without pdf") << QStringList{"--import", csv, "--track", "Gleis 1"} << 2 << "gelten nur mit --pdf";
+    QTest::newRow("pdf without document") << QStringList{"--pdf", "x.pdf"} << 2 << "--pdf braucht --import oder --open";
+    QTest::newRow("language 4") << QStringList{"--import", csv, "--pdf", "x.pdf", "--language", "4"} << 2
+                                << "--language erwartet eine ganze Zahl von 0 bis 3";
+    QTest::newRow("stretch without A4") << QStringList{"--import", csv, "--pdf", "x.pdf", "--stretch", "30"} << 2
+                                        << "--stretch gilt nur mit --din-a4";
+    QTest::newRow("A4 and a height") << QStringList{"--import", csv, "--pdf", "x.pdf", "--din-a4", "--height", "500"}
+                                     << 2 << "--din-a4 legt Höhe und Breite fest";
+    QTest::newRow("huge width") << QStringList{"--import", csv, "--pdf", "x.pdf", "--width", "1e9"} << 2
+                                << "--width erwartet eine Länge in Millimetern von 10 bis 10000";
+    QTest::newRow("two choices") << QStringList{"--import", csv, "--pdf", "x.pdf", "--all", "--collective"} << 2
+                                 << "schließen einander aus";
+    QTest::newRow("unknown track") << QStringList{"--import", csv, "--pdf", "x.pdf", "--track", "Gleis 99"} << 1
+                                   << "Gleis nicht gefunden: Gleis 99";
+    QTest::newRow("nothing collective") << QStringList{"--import", csv, "--pdf", "x.pdf", "--collective"} << 1
+                                        << "ERROR: Keine Gleise für den Sammelhaltweiser ausgewählt!";
+}
+
+void TestCommandLine::posterOptionsAreChecked()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    for (QString &a : args)
+        if (a == "x.pdf")
+            a = dir.filePath("x.pdf");
+    const Result r = run(program(), args, sandbox(dir));
+    QCOMPARE(r.code, code);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(dir.filePath("x.pdf")));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
