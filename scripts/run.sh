@@ -10,8 +10,11 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/bin/haltweiser
 else
   # Headless: start-up check, then the sample station end to end: import, trains to their
-  # tracks, sorted by time, saved as a transfer file (with its schema) into out/.
+  # tracks, sorted by time, saved as a transfer file (with its schema) and every track's
+  # poster printed into one PDF, both in out/.
   build/bin/haltweiser --selfcheck
-  exec build/bin/haltweiser --yes --import examples/mannheim_hbf.csv --distribute --sort time \
-    --station RM --valid-from 13.12.2026 --valid-to 12.12.2027 --save out/mannheim_hbf.xml
+  build/bin/haltweiser --yes --import examples/mannheim_hbf.csv --distribute --sort time \
+    --station "Mannheim Hbf" --valid-from 13.12.2026 --valid-to 12.12.2027 --save out/mannheim_hbf.xml \
+    --pdf out/mannheim_hbf.pdf --all
+  echo "Fertig: Transferdatei $(pwd)/out/mannheim_hbf.xml, Plakate $(pwd)/out/mannheim_hbf.pdf"
 fi
