@@ -8,7 +8,7 @@ PKGS=(
   libxml2-dev libxml2-utils
   libgs-dev ghostscript
   python3 python3-fonttools fonts-symbola
-  fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fontconfig
+  fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35 fontconfig
   poppler-utils xvfb xauth
 )
 missing=()

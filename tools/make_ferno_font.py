@@ -208,9 +208,10 @@ def draw_framed_square(pen):
 
 def draw_number_frame(pen):
     # The frame of a wagon number: printed at 33 pt from a label 1.2 mm above the number's white
-    # field (6 x 4.4 mm), so it lies 4.6 to 9.0 mm above the baseline, 6 mm wide.
+    # field (8 x 4.4 mm, room for three digits), so it lies 4.6 to 9.0 mm above the baseline,
+    # 8 mm wide.
     em = 33 * 25.4 / 72
-    bottom, top, width = round(4.6 / em * UPM), round(9.0 / em * UPM), round(6.0 / em * UPM)
+    bottom, top, width = round(4.6 / em * UPM), round(9.0 / em * UPM), round(8.0 / em * UPM)
     line = 44
     rect(pen, 0, bottom, width, top)
     rect(pen, line, bottom + line, width - line, top - line, hole=True)
@@ -345,7 +346,7 @@ GLYPHS = [
     ("Z", drawn(draw_double_deck, 2048)),  # double-deck coach
     # Marks and decorations.
     ("U", symbol(0x223F)),    # not running daily: wavy line
-    ("i", drawn(draw_number_frame, 1056)),  # wagon number: the frame around it
+    ("i", drawn(draw_number_frame, 1450)),  # wagon number: the frame around it
     ("T", symbol(0x1F4CD)),   # "you are here": pin
     ("z", symbol(0x1F6EB)),   # airport: departing airplane
     ("9", symbol(0x1F3DF)),   # stadium

@@ -13,8 +13,11 @@ bool RegisterFonts()
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
     QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
-    for (const char *face : {"Ferno Sans Cond", "Ferno Sans Alternate", "Ferno Head Light"})
+    for (const char *face : {"Ferno Sans Cond", "Ferno Sans Alternate"})
         QFont::insertSubstitution(QString::fromLatin1(face), QStringLiteral("DejaVu Sans Condensed"));
+    // The poster's title face is a narrow one: the title and the track share one line at 72 pt.
+    QFont::insertSubstitutions(QStringLiteral("Ferno Head Light"),
+                               {QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("DejaVu Sans Condensed")});
 
     static int id = -2;
     if (id == -2)

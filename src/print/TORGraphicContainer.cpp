@@ -59,6 +59,9 @@ bool isSmallPictogram(QChar ch, int position)
     return QStringLiteral("QSRIOPGHJ").contains(ch);
 }
 
+// Light enough that white text on it would be hard to read (perceived brightness).
+bool isLight(const QColor &c) { return 0.299 * c.redF() + 0.587 * c.greenF() + 0.114 * c.blueF() > 0.6; }
+
 // A limitation day of "0" (or none at all) means the wagon runs every day.
 bool noDay(const QString &day) { return day.isEmpty() || day == QLatin1String("0"); }
 
@@ -176,9 +179,10 @@ struct TORGraphicContainer::Builder {
             rect(g("BACKGROUNDWAGON_SHAPE_LEFT_LONG"), g("BACKGROUNDWAGON_SHAPE_TOP_LONG"),
                  w.LongWidth, g("SIZE_Wagon_Long_HEIGHT"), fill);
         }
+        // White on the dark class colours; on a light one (first class yellow) it would vanish.
         if (kind != WagonKind::Short && row && *row->number)
             label(g("BACKGROUNDWAGON_LABLE_LEFT_LONG"), g("BACKGROUNDWAGON_LABLE_TOP_LONG"),
-                  QLatin1String(row->number), kArial, 12, Qt::white);
+                  QLatin1String(row->number), kArial, 12, isLight(fill) ? black() : QColor(Qt::white));
 
         // Wagon number
         const QString no = w.No.trimmed();
@@ -197,7 +201,8 @@ struct TORGraphicContainer::Builder {
                   QStringLiteral("i"), Fonts::PictogramFamily(), isShort ? 28 : 33, black());
             PageItem &nr = label(g(isShort ? "WAGONICON_NR_LEFT_SHORT" : "WAGONICON_NR_LEFT_LONG"),
                                  g(isShort ? "WAGONICON_NR_TOP_SHORT" : "WAGONICON_NR_TOP_LONG"),
-                                 no, kArial, 12, black(), 50 / kLayoutUnitsPerMm);
+                                 no, kArial, 12, black(),
+                                 g(isShort ? "ICON_WagonBackgroud_WIDTH_SMALL" : "ICON_WagonBackgroud_WIDTH"));
             nr.alignment = Qt::AlignHCenter | Qt::AlignTop;
         }
 

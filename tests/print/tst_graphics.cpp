@@ -89,16 +89,18 @@ private:
     }
     QStringList numberField(bool isShort, const QString &no) const
     {
-        const double nrWidth = 50 / 9.45;
+        // The number is centred in its white field.
         if (isShort)
             return {R(k("WAGONICON_SHAPE_LEFT_SHORT"), k("WAGONICON_SHAPE_TOP_SHORT"),
                       k("ICON_WagonBackgroud_WIDTH_SMALL"), k("ICON_WagonBackgroud_Height_SMALL"), Qt::white),
                     L(k("WAGONICON_LABEL_LEFT_SHORT"), k("WAGONICON_LABEL_TOP_SHORT"), "i", "Ferno", 28, black()),
-                    L(k("WAGONICON_NR_LEFT_SHORT"), k("WAGONICON_NR_TOP_SHORT"), no, "Arial", 12, black(), nrWidth)};
+                    L(k("WAGONICON_NR_LEFT_SHORT"), k("WAGONICON_NR_TOP_SHORT"), no, "Arial", 12, black(),
+                      k("ICON_WagonBackgroud_WIDTH_SMALL"))};
         return {R(k("WAGONICON_SHAPE_LEFT_LONG"), k("WAGONICON_SHAPE_TOP_LONG"), k("ICON_WagonBackgroud_WIDTH"),
                   k("ICON_WagonBackgroud_Height"), Qt::white),
                 L(k("WAGONICON_LABEL_LEFT_LONG"), k("WAGONICON_LABEL_TOP_LONG"), "i", "Ferno", 33, black()),
-                L(k("WAGONICON_NR_LEFT_LONG"), k("WAGONICON_NR_TOP_LONG"), no, "Arial", 12, black(), nrWidth)};
+                L(k("WAGONICON_NR_LEFT_LONG"), k("WAGONICON_NR_TOP_LONG"), no, "Arial", 12, black(),
+                  k("ICON_WagonBackgroud_WIDTH"))};
     }
     QString longBody(const QColor &fill) const
     {
@@ -110,9 +112,11 @@ private:
         return R(k("BACKGROUNDWAGON_SHAPE_LEFT_SHORT"), k("BACKGROUNDWAGON_SHAPE_TOP_SHORT"),
                  k("SIZE_Wagon_Short_WIDTH"), k("SIZE_Wagon_Short_HEIGHT"), fill);
     }
+    // Black on the light first class yellow, white on the dark colours.
     QString classNumber(const QString &n) const
     {
-        return L(k("BACKGROUNDWAGON_LABLE_LEFT_LONG"), k("BACKGROUNDWAGON_LABLE_TOP_LONG"), n, "Arial", 12, Qt::white);
+        return L(k("BACKGROUNDWAGON_LABLE_LEFT_LONG"), k("BACKGROUNDWAGON_LABLE_TOP_LONG"), n, "Arial", 12,
+                 n == "1" ? black() : QColor(Qt::white));
     }
 
     // A row object as the grid leaves it: the print widths follow its length and variant.
