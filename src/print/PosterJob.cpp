@@ -6,6 +6,7 @@
 #include "platform/Messages.h"
 #include "showcase/TORShowCase.h"
 
+#include <QDir>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -108,6 +109,46 @@ QList<TORTrack *> CollectiveTracks(const TORShowCase *showCase, const QList<TORT
     return list;
 }
 
+QImage Logo(const TConfiguration &cfg)
+{
+    if (!cfg.Picturepath.isEmpty()) {
+        const QDir folder(cfg.Picturepath);
+        for (const char *name : {"Logo.png", "Logo.jpg", "Logo.bmp", "logo.png", "logo.jpg", "logo.bmp"}) {
+            const QImage picture(folder.filePath(QLatin1String(name)));
+            if (!picture.isNull())
+                return picture;
+        }
+    }
+    // The mark of the program's icon, drawn for the header's 2:1 logo box.
+    static QImage mark;
+    if (mark.isNull()) {
+        QImage image(1400, 700, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(10, 30, 110));
+        p.drawRoundedRect(QRectF(20, 20, 1360, 660), 60, 60);
+        p.setPen(Qt::white);
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setBold(true);
+        f.setPixelSize(190);
+        p.setFont(f);
+        p.drawText(QRectF(20, 70, 1360, 260), Qt::AlignCenter, QStringLiteral("Haltweiser"));
+        const QColor wagons[] = {QColor(255, 221, 0), QColor(0, 155, 70), QColor(0, 155, 70), QColor(215, 25, 32)};
+        p.setPen(Qt::NoPen);
+        for (int i = 0; i < 4; ++i) {
+            p.setBrush(wagons[i]);
+            p.drawRect(QRectF(190 + i * 260, 400, 240, 110));
+        }
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(150, 550, 1100, 18));
+        p.end();
+        mark = image;
+    }
+    return mark;
+}
+
 namespace {
 TPrintOptions optionsFor(const TPrintSettings &settings, const TScaleResult &scale)
 {
@@ -121,6 +162,8 @@ TPrintOptions optionsFor(const TPrintSettings &settings, const TScaleResult &sca
     LocaleNumbers::StrToInt(settings.MaxRowsText.trimmed(), options.TrainsPerSheet);
     options.Scale = scale.Ok && scale.Scale > 0 ? scale.Scale : 100;
     options.LogoFile = settings.LogoFile;
+    if (settings.LogoFile.isEmpty())
+        options.LogoImage = Logo(Configuration());
     // The computed margin is a distance on the sheet; the report lays out before the printer scales.
     if (scale.LeftChanged)
         options.LeftMargin = scale.LeftMargin * 100 / options.Scale;

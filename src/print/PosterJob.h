@@ -1,6 +1,7 @@
 #pragma once
 #include "print/TPrintForm.h"
 
+#include <QImage>
 #include <QList>
 #include <functional>
 #include <QString>
@@ -66,6 +67,10 @@ QList<TORTrack *> CollectiveTracks(const TORShowCase *showCase, const QList<TORT
 // False when nothing could be laid out or the print was cancelled; pages is then empty.
 bool BuildPages(TConfiguration &cfg, const TORShowCase *showCase, const TPrintSettings &settings,
                 const QList<TORTrack *> &tracks, QList<TPosterPage> &pages);
+
+// The header's logo: Logo.png (or .jpg, .bmp) in the configured picture folder, else the
+// program's own mark.
+QImage Logo(const TConfiguration &cfg);
 
 // Paints the pages onto a printer or PDF writer, one sheet per page, each at its scale.
 // progress(done, total) is called after each page and may return false to stop.

@@ -263,7 +263,8 @@ bool TPrintForm::Print(TORTrack *firstTrack)
         Messages::Error(MsgInitFailed());
         return false;
     }
-    m_logo = m_options.LogoFile.isEmpty() ? QImage() : QImage(m_options.LogoFile);
+    m_logo = !m_options.LogoImage.isNull() ? m_options.LogoImage
+             : m_options.LogoFile.isEmpty() ? QImage() : QImage(m_options.LogoFile);
     if (m_showCase)
         m_validity = m_showCase->OrderRangeFrom + QStringLiteral(" - ") + m_showCase->OrderRangeTo;
     const double scale = m_options.Scale > 0 ? m_options.Scale : 100;

@@ -28,6 +28,7 @@ struct TPrintOptions {
     int FirstTrain = 0;
     int TrainLimit = -1;       // trains per track; negative = every train
     QString LogoFile;          // picture of the header's logo; none when empty or unreadable
+    QImage LogoImage;          // the logo itself; when given, LogoFile is not read
     double LeftMargin = 20;    // designed mm before the bands; the print options centre the poster
 };
 
