@@ -26,11 +26,14 @@ def num(v):
 
 
 # --- wagon symbol -------------------------------------------------------------------------------
-# Millimetres on the poster, relative to the top left corner of the object's slot. Scale 1 mm per
-# metre of coach: a long coach (26,4 m) is 26,4 mm, the short and the two variant lengths follow.
-LONG_W, SHORT_W, LONG1_W, SHORT1_W = 26.4, 13.2, 18.4, 9.4
+# Millimetres on the poster, relative to the top left corner of the object's slot. Lengths are
+# drawn 1,3 mm per metre of coach (a long coach of 26,4 m is 34,4 mm): six sectors of a 400 m
+# platform then span most of the row, and a long-distance train fills the sectors it stands in.
+# Heights stay at 1 mm per metre's worth of the old scale, so pictograms keep their size.
+X = 1.3
+LONG_W, SHORT_W, LONG1_W, SHORT1_W = 34.4, 17.2, 24.0, 12.2
 BODY_H = 12.0
-GAP_SHORT, GAP_LONG = 1.2, 2.4          # a long slot is exactly two short slots
+GAP_SHORT, GAP_LONG = 1.6, 3.2          # a long slot is exactly two short slots
 ICON = 4.4                               # white square behind a 13 pt pictogram
 LABEL_DY, LABEL_DX = -0.5, 0.1           # the pictogram's text box sits a little higher
 
@@ -61,6 +64,7 @@ def pictogram_slot_keys():
         for area in ("ICON_", "ICON_REGIO_BOTTOM_", "ICON_REGIO_TOP_"):
             for slot in range(1, 5):
                 left, top = SLOTS[(length, area)][slot - 1]
+                left = round(left * X, 1)
                 for part in ("SHAPE", "LABEL"):
                     t, l = (top, left) if part == "SHAPE" else (top + LABEL_DY, left + LABEL_DX)
                     out.append((f"{area}TOP_POS{slot}_{length}_{part}", t))
@@ -75,10 +79,9 @@ SLOT_SHORT_1, SLOT_LONG_1 = SHORT1_W + GAP_SHORT, LONG1_W + GAP_LONG
 # First wagon slot: right of the destination column, whose right end is at most about 250 mm.
 WAGONS_LEFT = 255.0
 WAGONS_TOP = 6.0
-BADGE_LONG = (11.0, 0.6)                 # wagon number plate, long and 18,4 m coaches
-BADGE_SHORT = (3.6, 0.6)
-BADGE_W, BADGE_H = 6.0, 4.4
-NR_WIDTH = 50 / 9.45                     # the number label is 50 layout units wide, centred
+BADGE_W, BADGE_W_SMALL, BADGE_H = 8.0, 6.8, 4.4   # room for a three-digit number
+BADGE_LONG = ((LONG_W - BADGE_W) / 2, 0.6)         # wagon number plate, centred on the coach
+BADGE_SHORT = ((SHORT_W - BADGE_W_SMALL) / 2, 0.6)
 SECTOR_SQUARE = 13.0
 
 REPORT = [
@@ -94,9 +97,9 @@ REPORT = [
     ("SIZE_Wagon_Long_WIDTH_XML", 0), ("SIZE_Wagon_Short_WIDTH_XML", 0),
     ("SIZE_Wagon_Long_WIDTH_1_XML", 1), ("SIZE_Wagon_Short_WIDTH_1_XML", 1),
     # double-deck bar ("Z"), left and right of the wagon number when there is one
-    ("SIZE_Wagon_Long_DoubleStack_Half_WIDTH", 10.6),
-    ("SIZE_Wagon_Long_DoubleStack_Half2_WIDTH", 9.0),
-    ("SIZE_Wagon_Long_DoubleStack_Half2_LEFT", 17.4),
+    ("SIZE_Wagon_Long_DoubleStack_Half_WIDTH", BADGE_LONG[0] - 0.4),
+    ("SIZE_Wagon_Long_DoubleStack_Half2_WIDTH", LONG_W - (BADGE_LONG[0] + BADGE_W + 0.4)),
+    ("SIZE_Wagon_Long_DoubleStack_Half2_LEFT", BADGE_LONG[0] + BADGE_W + 0.4),
     ("SIZE_Wagon_Short_DoubleStack_Half_WIDTH", SHORT_W / 2),
     ("SIZE_Wagon_Short_DoubleStack_Half_WIDTH_1", LONG1_W / 2),
     ("POSITION_DoubleStack_TOP", 5.6), ("POSITION_DoubleStack_HEIGHT", 0.8),
@@ -111,25 +114,25 @@ REPORT = [
     # strip, which is laid out in millimetres
     ("POSITION_StartTrain_LEFT", 0), ("POSITION_StartTrain_TOP", round(WAGONS_TOP * 10)),
     ("ICON_WagonBackgroud_WIDTH", BADGE_W), ("ICON_WagonBackgroud_Height", BADGE_H),
-    ("ICON_WagonBackgroud_WIDTH_SMALL", BADGE_W), ("ICON_WagonBackgroud_Height_SMALL", BADGE_H),
+    ("ICON_WagonBackgroud_WIDTH_SMALL", BADGE_W_SMALL), ("ICON_WagonBackgroud_Height_SMALL", BADGE_H),
     ("ICON_HEIGHT", ICON), ("ICON_WIDTH", ICON),
     "SLOTS",
     # wavy line below the coach, running days above it (Arial, wrapped)
-    ("ICON_TOP_POS16_LONG_LABEL", BODY_H + 0.2), ("ICON_LEFT_POS16_LONG_LABEL", 0.6),
+    ("ICON_TOP_POS16_LONG_LABEL", BODY_H + 0.2), ("ICON_LEFT_POS16_LONG_LABEL", 0.8),
     ("ICON_SIZE_POS16_LONG_LABEL", 10),
     ("ICON_TOP_POS17_LONG_LABEL", -4.8), ("ICON_LEFT_POS17_LONG_LABEL", 0),
     ("ICON_SIZE_POS17_LONG_LABEL", 8),
     ("ICON_Width_POS17_LONG_LABEL", LONG_W), ("ICON_Height_POS17_LONG_LABEL", 4.4),
     # locomotives, power heads and arrows (one pictogram on a white slot)
     ("LOC_SHAPE_TOP_SHORT", 0), ("LOC_SHAPE_LEFT_SHORT", 0),
-    ("LOC_LABEL_TOP_ARROW", 2.4), ("LOC_LABEL_LEFT_ARROW", 3.4),
-    ("LOC_LABEL_TOP_SHORT", -1.0), ("LOC_LABEL_LEFT_SHORT", 0.4),
-    ("LOC_LABEL_LEFT_SHORT_REGIO", 0.2), ("LOC_SHORT_SIZE", 30),
+    ("LOC_LABEL_TOP_ARROW", 2.4), ("LOC_LABEL_LEFT_ARROW", 5.0),
+    ("LOC_LABEL_TOP_SHORT", -1.0), ("LOC_LABEL_LEFT_SHORT", 2.6),
+    ("LOC_LABEL_LEFT_SHORT_REGIO", 2.4), ("LOC_SHORT_SIZE", 30),
     ("LOC_SHAPE_TOP_LONG", 0), ("LOC_SHAPE_LEFT_LONG", 0),
-    ("LOC_LABEL_TOP_LONG", -1.0), ("LOC_LABEL_LEFT_LONG", 2.0), ("LOC_LONG_SIZE", 30),
+    ("LOC_LABEL_TOP_LONG", -1.0), ("LOC_LABEL_LEFT_LONG", 2.6), ("LOC_LONG_SIZE", 30),
     # coach body; a two-coloured long coach is split in the middle
     ("BACKGROUNDWAGON_SHAPE_TOP_SHORT", 0), ("BACKGROUNDWAGON_SHAPE_LEFT_SHORT", 0),
-    ("BACKGROUNDWAGON_LABLE_TOP_LONG", 0.4), ("BACKGROUNDWAGON_LABLE_LEFT_LONG", 1.0),
+    ("BACKGROUNDWAGON_LABLE_TOP_LONG", 0.4), ("BACKGROUNDWAGON_LABLE_LEFT_LONG", 1.3),
     ("BACKGROUNDWAGON_SHAPE1_TOP_LONG", 0), ("BACKGROUNDWAGON_SHAPE1_LEFT_LONG", 0),
     ("BACKGROUNDWAGON_SHAPE2_TOP_LONG", 0), ("BACKGROUNDWAGON_SHAPE2_LEFT_LONG", LONG_W / 2),
     ("BACKGROUNDWAGON_SHAPE2_WIDTH_LONG", LONG_W / 2),
@@ -147,13 +150,13 @@ REPORT = [
     ("WAGONICON_SHAPE_TOP_SHORT", BADGE_SHORT[1]), ("WAGONICON_SHAPE_LEFT_SHORT", BADGE_SHORT[0]),
     ("WAGONICON_LABEL_TOP_SHORT", BADGE_SHORT[1] - 1.4), ("WAGONICON_LABEL_LEFT_SHORT", BADGE_SHORT[0]),
     ("WAGONICON_NR_TOP_SHORT", BADGE_SHORT[1] + 0.2),
-    ("WAGONICON_NR_LEFT_SHORT", BADGE_SHORT[0] + (BADGE_W - NR_WIDTH) / 2),
+    ("WAGONICON_NR_LEFT_SHORT", BADGE_SHORT[0]),
     ("WAGONICON_SHAPE_TOP_LONG", BADGE_LONG[1]), ("WAGONICON_SHAPE_LEFT_LONG", BADGE_LONG[0]),
     ("WAGONICON_LABEL_TOP_LONG", BADGE_LONG[1] - 1.8), ("WAGONICON_LABEL_LEFT_LONG", BADGE_LONG[0]),
     ("WAGONICON_NR_TOP_LONG", BADGE_LONG[1] + 0.2),
-    ("WAGONICON_NR_LEFT_LONG", BADGE_LONG[0] + (BADGE_W - NR_WIDTH) / 2),
+    ("WAGONICON_NR_LEFT_LONG", BADGE_LONG[0]),
     # destination of a single coach, below it
-    ("TRAIN_DEST_LABEL_TOP", BODY_H + 0.4), ("TRAIN_DEST_LABEL_LEFT", 5.0),
+    ("TRAIN_DEST_LABEL_TOP", BODY_H + 0.4), ("TRAIN_DEST_LABEL_LEFT", 6.5),
     # legend (layout units of 1/9,45 mm; swatch and text width in millimetres)
     ("INITIAL_POSITION_LEFT", 40), ("INITIAL_POSITION_DOWN", 250),
     ("IN_BETWEEN_SPACE", 150), ("COLUMN_SPACE_RIGHT", 800), ("COLUMN_SPACE_DOWN", 20),
@@ -176,10 +179,12 @@ REPORT = [
     ("MEMOSIZE_1", 14), ("MEMOCOUNT_1", 4), ("MEMOSIZE_2", 12), ("MEMOCOUNT_2", 5),
     ("MEMOSIZE_3", 10), ("MEMOCOUNT_3", 6),
     # sector letters: 13 mm squares on the heading bar and in the footer, one per short slot
-    ("LABEL_POS_LEFT_UPPER", WAGONS_LEFT + 0.7 + 3.6), ("LABEL_POS_TOP_UPPER", 99.0),
+    ("LABEL_POS_LEFT_UPPER", WAGONS_LEFT + (SLOT_SHORT - SECTOR_SQUARE) / 2 + 3.6),
+    ("LABEL_POS_TOP_UPPER", 99.0),
     ("SHAPE_POS_LEFT_UPPER", WAGONS_LEFT + (SLOT_SHORT - SECTOR_SQUARE) / 2),
     ("SHAPE_POS_TOP_UPPER", 98.0),
-    ("LABEL_POS_LEFT_BOTTOM", WAGONS_LEFT + 0.7 + 3.6), ("LABEL_POS_TOP_BOTTOM", 4.0),
+    ("LABEL_POS_LEFT_BOTTOM", WAGONS_LEFT + (SLOT_SHORT - SECTOR_SQUARE) / 2 + 3.6),
+    ("LABEL_POS_TOP_BOTTOM", 4.0),
     ("SHAPE_POS_LEFT_BOTTOM", WAGONS_LEFT + (SLOT_SHORT - SECTOR_SQUARE) / 2),
     ("SHAPE_POS_TOP_BOTTOM", 3.0),
 ]
@@ -414,7 +419,7 @@ def build():
         add(f"{legend_key(WAVY_LINE[0])}={WAVY_LINE[column]}")
         for entry in WEEKDAYS:
             add(f"{entry[0]}={entry[column]}")
-    return "\r\n".join(lines) + "\r\n"
+    return "\n".join(lines) + "\n"
 
 
 def main():

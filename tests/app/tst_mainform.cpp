@@ -214,8 +214,7 @@ void TestMainForm::enableDataMenus()
     f->EnableDataMenus();
     QMenu *datei = f->FindMenu("&Datei");
     QVERIFY(f->FindMenuItem(datei, "Transferdaten &speichern")->isEnabled());
-    // Printing is not built yet: its entry stays disabled rather than doing nothing.
-    QVERIFY(!f->FindMenuItem(datei, "Grafik drucken")->isEnabled());
+    QVERIFY(f->FindMenuItem(datei, "Grafik drucken")->isEnabled());
     QVERIFY(f->FindMenu("Bearbeiten")->menuAction()->isEnabled());
     QVERIFY(f->FindMenu("Ansicht")->menuAction()->isEnabled());
     for (QAction *a : f->ToolBar2()->actions())

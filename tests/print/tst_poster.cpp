@@ -299,9 +299,10 @@ private slots:
         QTest::addColumn<int>("beginIndex");
         QTest::addColumn<double>("shift"); // mm the first wagon moves right
         QTest::newRow("left aligned at the first slot") << -1 << 7 << 0.0;
-        QTest::newRow("two short slots later") << -1 << 9 << 2 * 14.4;
+        QTest::newRow("two short slots later") << -1 << 9 << 2 * k("TRAINSPLITTER_SHORT_WIN7") / 10;
         // The variant wagon is narrower; right alignment keeps the train's right end.
-        QTest::newRow("right aligned") << 1 << 7 << (288 - 208) / 10.0;
+        QTest::newRow("right aligned") << 1 << 7
+                                       << (k("TRAINSPLITTER_LONG_WIN7") - k("TRAINSPLITTER_LONG_1_WIN7")) / 10;
     }
     void wagons()
     {
