@@ -1,5 +1,6 @@
 #include "print/TPrintForm.h"
 #include "print/PosterJob.h"
+#include "print/TORLegendeContainer.h"
 
 #include "app/TConfiguration.h"
 #include "app/TORMain.h"
@@ -259,6 +260,7 @@ bool TPrintForm::Print(TORTrack *firstTrack)
                     for (TORWaggon *object : train->Waggons())
                         m_graphics.Create(object, m_cfg);
     }
+    BuildLegend(tracks);
     if (!ReadReportSettings()) {
         Messages::Error(MsgInitFailed());
         return false;
@@ -669,25 +671,20 @@ void TPrintForm::LegendBand(QList<PageItem> &band)
 {
     if (!m_options.Legend)
         return;
-    const QColor black = m_cfg.Color(QStringLiteral("CMYK_BLACK"));
-    const QColor red = m_cfg.Color(QStringLiteral("CMYK_TRAFFICRED"));
-    band << label(0, 4, QStringLiteral("Zeichenerklärung"), kTextFont, 24, black, true);
-    QString second, here;
-    switch (m_options.Language) {
-    case 1: second = QStringLiteral("Key to symbols"); here = QStringLiteral("You are here"); break;
-    case 2: second = QStringLiteral("Légende"); here = QStringLiteral("Vous êtes ici"); break;
-    case 3:
-        second = QStringLiteral("Key to symbols / Légende");
-        here = QStringLiteral("You are here / Vous êtes ici");
-        break;
-    default: break;
-    }
-    if (!second.isEmpty())
-        band << label(0, 14, second, kTextFont, 14, black);
-    band << label(880, 4, QStringLiteral("T"), Fonts::PictogramFamily(), 16, red);
-    band << label(890, 4, QStringLiteral("Standort"), kTextFont, 14, black, true);
-    if (!here.isEmpty())
-        band << label(890, 10, here, kTextFont, 11, black);
+    band << TORLegendeContainer::HeaderItems(m_options.Language + 1, m_cfg.Color(QStringLiteral("CMYK_BLACK")),
+                                             m_cfg.Color(QStringLiteral("CMYK_TRAFFICRED")));
+    band << m_legendItems;
+}
+
+void TPrintForm::BuildLegend(const QList<TORTrack *> &tracks)
+{
+    m_legendItems.clear();
+    if (!m_options.Legend)
+        return;
+    // A collective poster explains what all of its tracks use.
+    TORLegendeContainer legend(m_cfg, TORMain::Instance().Ini.get(), &TPrintForm::TrainTypeColour);
+    legend.Create(tracks, m_options.Language + 1);
+    m_legendItems = legend.Items;
 }
 
 bool PrintPagesToPdf(const QList<TPosterPage> &pages, const QString &fileName,

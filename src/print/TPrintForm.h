@@ -97,6 +97,7 @@ private:
     bool TrainRow(TORTrain *train, QList<PageItem> &band);
     void Footer(TORTrack *track, QList<PageItem> &band);
     void LegendBand(QList<PageItem> &band);
+    void BuildLegend(const QList<TORTrack *> &tracks);
     void NewPage();
     void FinishPage();
     bool Fits(double height) const;
@@ -118,6 +119,7 @@ private:
     QString m_validity;
     QImage m_logo;
     QHash<QString, double> m_settings;
+    QList<PageItem> m_legendItems; // the legend's entries, laid out once per print
 };
 
 // Paints the pages into a PDF file, one page per sheet. False when the file cannot be written or
