@@ -5,6 +5,7 @@
 #include "app/TMenuItem.h"
 #include "app/TORMain.h"
 #include "app/TStatusPanel.h"
+#include "dialogs/EditDispatcher.h"
 #include "edit/TORMove.h"
 #include "edit/TrainOperations.h"
 #include "grid/TORDataToGrid.h"
@@ -130,7 +131,7 @@ bool usableWithoutData(const QString &name)
 // Commands whose handlers are not built yet. They stay disabled everywhere (menus, context
 // menu, tool bar, keys) instead of doing nothing when chosen.
 const char *const kNotYetBuilt[] = {
-    "CutMarkedObjects", "CopyMarkedObjects", "PasteObjects", "EditObject", "DeleteObject",
+    "CutMarkedObjects", "CopyMarkedObjects", "PasteObjects", "DeleteObject",
     "EditMarkedWaggons", "RenameTrack", "DeleteTrack", "InsertTrain", "InsertWaggon",
     "InsertArrowLeft", "InsertArrowRight", "SetBannerToTrack", "InsertBlankLine", "CopyCellText",
     "CutCellText", "PasteCellText", "OpenShowCase"};
@@ -263,6 +264,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     // The editing commands, once the menus exist (the move entries re-bind their menu items).
     ConnectMoveActions(this);
     ConnectTrainActions(this);
+    ConnectEditActions(this);
     // After their handlers: the toggles show what the handler made of the setting.
     for (const char *n : {"ShowTrainInformationAlways", "ShowStationsAlways"})
         connect(Action(QString::fromLatin1(n)), &QAction::triggered, this, &TMainForm::syncViewToggles);
@@ -615,9 +617,19 @@ void TMainForm::EnableDataMenus()
         if (TMenuItem *it = FindMenuItem(datei, QString::fromUtf8(c)))
             it->setEnabled(true);
     syncViewToggles();
-    // Called after every load: the pages are new, and so is the selection the commands read.
+    // Called after every load: the document is as read, the pages are new, and so is the
+    // selection the commands read.
+    SetModified(false);
     m_lastPage = m_pageControl->currentWidget();
     SyncSelectionFromGrid(m_lastPage ? m_lastPage->findChild<HtmlGrid *>() : nullptr);
+}
+
+void TMainForm::SetModified(bool modified)
+{
+    if (m_modified == modified)
+        return;
+    m_modified = modified;
+    emit modifiedChanged(modified);
 }
 
 void TMainForm::syncViewToggles()

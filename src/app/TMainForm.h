@@ -78,6 +78,11 @@ public:
     // Asks the closing questions; true when the window may close.
     bool FormClose();
 
+    // ---- unsaved changes ----
+    // Edits of the document set it; a load or a successful save clears it.
+    bool Modified() const { return m_modified; }
+    void SetModified(bool modified);
+
     // ---- loading ----
     // Rohdaten importieren: asks for the file and imports it.
     void OpenRawDataExecute();
@@ -153,6 +158,7 @@ public:
 
 signals:
     void trainTypesEdited();
+    void modifiedChanged(bool modified);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -192,4 +198,5 @@ private:
     TForm_Support *m_formSupport = nullptr;
     TFormEditTrainTypes *m_formEditTrainTypes = nullptr;
     bool m_closingConfirmed = false;
+    bool m_modified = false;
 };

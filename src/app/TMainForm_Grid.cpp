@@ -3,6 +3,7 @@
 #include "app/TMainForm.h"
 #include "app/TMenuItem.h"
 #include "app/TORMain.h"
+#include "dialogs/EditDispatcher.h"
 #include "grid/TORDataToGrid.h"
 #include "model/TORTrack.h"
 #include "model/TORTrain.h"
@@ -111,11 +112,10 @@ void TMainForm::GridCellsChanged(int col, int row)
         TORDataToGrid::Instance().ReadSectorRow(track);
 }
 
-void TMainForm::DblClickCell(int, int row)
+void TMainForm::DblClickCell(int col, int row)
 {
-    // The object-edit dispatcher answers "Objekt bearbeiten" for the focused cell.
     if (row > 1)
-        Action(QStringLiteral("EditObject"))->trigger();
+        EditObjectAt(*this, row, col);
 }
 
 void TMainForm::setItemsEnabled(const QStringList &names, bool enabled)

@@ -193,6 +193,7 @@ bool saveToFile(TMainForm &form, const QString &chosen)
     if (!data.Save())
         return false;
     form.CurrentFileName = file;
+    form.SetModified(false);
     form.SetStatusBarTexts(TORMain::Instance().CurrentGrid(form.PageControl()), file);
     return true;
 }

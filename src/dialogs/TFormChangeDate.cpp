@@ -1,0 +1,101 @@
+#include "dialogs/TFormChangeDate.h"
+#include "app/TORMain.h"
+#include "platform/Messages.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+const QString TFormChangeDate::InvalidDateMessage =
+    QStringLiteral("Kein gültiges Datum !\n\nBeispiel: \"08.Jan 2005\"");
+
+TFormChangeDate::TFormChangeDate(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormChangeDate"));
+    setWindowTitle(QStringLiteral("Datum bearbeiten: ") + TORMain::Instance().Version);
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setModal(true);
+
+    meDatum = new QLineEdit(this);
+    meDatum->setObjectName(QStringLiteral("meDatum"));
+    // Day and month letters may stay open; the month is checked on "Ok".
+    meDatum->setInputMask(QStringLiteral("00.nnn 9999"));
+    meDatum->setFixedWidth(QFontMetrics(meDatum->font()).horizontalAdvance(QStringLiteral("00.MÄR 0000")) + 24);
+    auto *label = new QLabel(QStringLiteral("Datum eingeben:"), this);
+    label->setObjectName(QStringLiteral("lDatum"));
+    label->setBuddy(meDatum);
+
+    btOk = new QPushButton(QStringLiteral("&Ok"), this);
+    btOk->setObjectName(QStringLiteral("btOk"));
+    btOk->setDefault(true);
+    btCancel = new QPushButton(QStringLiteral("&Abbrechen"), this);
+    btCancel->setObjectName(QStringLiteral("btCancel"));
+
+    auto *field = new QHBoxLayout;
+    field->addWidget(label);
+    field->addWidget(meDatum);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btOk);
+    buttons->addWidget(btCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(field);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    setTabOrder(meDatum, btOk);
+    setTabOrder(btOk, btCancel);
+
+    connect(btOk, &QPushButton::clicked, this, &TFormChangeDate::btOkClick);
+    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TFormChangeDate::HasValidMonth(const QString &text)
+{
+    static const QStringList months = {
+        QStringLiteral("JAN"), QStringLiteral("FEB"), QStringLiteral("MÄR"), QStringLiteral("APR"),
+        QStringLiteral("MAI"), QStringLiteral("JUN"), QStringLiteral("JUL"), QStringLiteral("AUG"),
+        QStringLiteral("SEP"), QStringLiteral("OKT"), QStringLiteral("NOV"), QStringLiteral("DEZ")};
+    const int length = int(text.size()) - 8;
+    if (length <= 0)
+        return false;
+    const int dot = text.indexOf(QLatin1Char('.'));
+    const QString month = QLocale().toUpper(text.mid(dot + 1, length));
+    return months.contains(month);
+}
+
+void TFormChangeDate::SetText(const QString &text)
+{
+    m_result.clear();
+    meDatum->setText(text);
+}
+
+void TFormChangeDate::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    setWindowTitle(QStringLiteral("Datum bearbeiten: ") + TORMain::Instance().Version);
+    meDatum->setFocus();
+}
+
+void TFormChangeDate::hideEvent(QHideEvent *event)
+{
+    meDatum->clear();
+    QDialog::hideEvent(event);
+}
+
+void TFormChangeDate::btOkClick()
+{
+    // The field's whole text, blanks of open places included, as the caller reads it.
+    const QString text = meDatum->displayText();
+    if (HasValidMonth(text)) {
+        m_result = text;
+    } else {
+        m_result.clear();
+        Messages::Error(InvalidDateMessage);
+    }
+    accept();
+}
