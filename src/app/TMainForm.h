@@ -62,6 +62,8 @@ public:
     bool ConfigurationRead() const { return m_configurationRead; }
     QStringList StationDirectory;
     QString CurrentFileName;
+    // Set when an editing dialog changed the document.
+    bool DocumentChanged = false;
     void LoadStationDirectory();
 
     // ---- file dialogs of the form ----
