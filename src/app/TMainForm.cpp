@@ -132,7 +132,7 @@ bool usableWithoutData(const QString &name)
 // menu, tool bar, keys) instead of doing nothing when chosen.
 const char *const kNotYetBuilt[] = {
     "CutMarkedObjects", "CopyMarkedObjects", "PasteObjects", "DeleteObject",
-    "EditMarkedWaggons", "RenameTrack", "DeleteTrack", "InsertTrain", "InsertWaggon",
+    "RenameTrack", "DeleteTrack", "InsertTrain", "InsertWaggon",
     "InsertArrowLeft", "InsertArrowRight", "SetBannerToTrack", "InsertBlankLine", "CopyCellText",
     "CutCellText", "PasteCellText", "OpenShowCase"};
 
@@ -440,7 +440,6 @@ void TMainForm::createMenus()
                     QStringLiteral("Zielbahnhof für markierte(n) Wagen bearbeiten"),
                     QStringLiteral("Ctrl+Shift+E"));
                 it->setVisible(false);
-                it->setEnabled(false); // its command is not built yet
             } else if (entry == QLatin1String("+Alignment")) {
                 QMenu *sub = menu->addMenu(QStringLiteral("Zugausrichtung für Druck"));
                 sub->setObjectName(prefix + QStringLiteral("MarkEnd"));

@@ -62,8 +62,6 @@ public:
     bool ConfigurationRead() const { return m_configurationRead; }
     QStringList StationDirectory;
     QString CurrentFileName;
-    // Set when an editing dialog changed the document.
-    bool DocumentChanged = false;
     void LoadStationDirectory();
 
     // ---- file dialogs of the form ----

@@ -2,8 +2,9 @@
 // edits of the time, the train numbers and a head.
 #include "dialogs/EditDispatcher.h"
 #include "app/TMainForm.h"
+#include "app/TMenuItem.h"
 #include "app/TORMain.h"
-#include "dialogs/EditHooks.h"
+#include "dialogs/WaggonEditing.h"
 #include "dialogs/TFormChangeDate.h"
 #include "dialogs/TFormChangeDateTime.h"
 #include "dialogs/TFormTrainHead.h"
@@ -236,6 +237,11 @@ void ConnectEditActions(TMainForm *form)
             if (form->CursorRow > 1 && form->CursorCol >= 0)
                 EditObjectAt(*form, form->CursorRow, form->CursorCol);
         });
+    if (QAction *a = form->Action(QStringLiteral("EditMarkedWaggons")))
+        QObject::connect(a, &QAction::triggered, form, [form]() { EditMarkedWaggons(*form); });
+    for (const char *name : {"MenuEditDestMarkedWaggons", "PopUpEditDestMarkedWaggons"})
+        if (TMenuItem *item = form->MenuItem(QLatin1String(name)))
+            QObject::connect(item, &QAction::triggered, form, [form]() { EditMarkedWaggonDestinations(*form); });
 }
 
 TFormChangeDateTime *FormChangeDateTime(TMainForm &form) { return dialogOf<TFormChangeDateTime>(form); }

@@ -134,7 +134,7 @@ void finishBulkEdit(TMainForm &form, const MarkedRow &m)
 {
     TORMain::Instance().RedrawTrainRow(m.grid, m.train, m.train->GridRow);
     form.SetProgramSelection(m.grid, form.SelLeft, form.SelTop, form.SelRight, form.SelBottom);
-    form.DocumentChanged = true;
+    form.SetModified(true);
 }
 
 } // namespace
@@ -320,7 +320,7 @@ bool EditWaggonAt(TMainForm &form, int row, int col)
         return false;
     // Ok applied and redrew the row; the selection stays on the wagon.
     form.SetProgramSelection(grid, f.object->GridCol, row, f.object->GridCol, row);
-    form.DocumentChanged = true;
+    form.SetModified(true);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "WindowFixture.h"
+#include "app/TConfiguration.h"
 #include "app/TMainForm.h"
 #include "app/TORMain.h"
 #include "dialogs/TFormEditWagon.h"
@@ -757,14 +758,14 @@ void TestWagonEditor::lengthVariants_data()
     QTest::addColumn<QString>("preselected");
     QTest::addColumn<QString>("choice");
     QTest::addColumn<int>("index");
-    QTest::addColumn<double>("width");
+    QTest::addColumn<QString>("widthKey"); // the drawing width the configuration gives the choice
 
     const QStringList longOnes = {"26,4 m", "18,4 m"};
-    QTest::newRow("long to 18,4") << 2 << 9 << 0 << longOnes << "26,4 m" << "18,4 m" << 1 << 18.4;
-    QTest::newRow("long to 26,4") << 2 << 9 << 1 << longOnes << "18,4 m" << "26,4 m" << 0 << 26.4;
-    QTest::newRow("unknown index") << 2 << 9 << 7 << longOnes << "26,4 m" << "26,4 m" << 0 << 26.4;
+    QTest::newRow("long to 18,4") << 2 << 9 << 0 << longOnes << "26,4 m" << "18,4 m" << 1 << "SIZE_Wagon_Long_WIDTH_1";
+    QTest::newRow("long to 26,4") << 2 << 9 << 1 << longOnes << "18,4 m" << "26,4 m" << 0 << "SIZE_Wagon_Long_WIDTH";
+    QTest::newRow("unknown index") << 2 << 9 << 7 << longOnes << "26,4 m" << "26,4 m" << 0 << "SIZE_Wagon_Long_WIDTH";
     QTest::newRow("short") << 3 << 8 << 0 << QStringList{"13,2 m"} << "13,2 m" << "13,2 m" << 0
-                           << 13.2;
+                           << "SIZE_Wagon_Short_WIDTH";
 }
 
 void TestWagonEditor::lengthVariants()
@@ -776,7 +777,9 @@ void TestWagonEditor::lengthVariants()
     QFETCH(QString, preselected);
     QFETCH(QString, choice);
     QFETCH(int, index);
-    QFETCH(double, width);
+    QFETCH(QString, widthKey);
+    const double width = Configuration().Real(widthKey);
+    QVERIFY(width > 0);
     TORWaggon *w = at(row, col);
     w->DiffWidthIndex = storedIndex;
     w->LongWidth = w->ShortWidth = 1;
@@ -891,7 +894,7 @@ void TestWagonEditor::cancelLeavesTheWagonUnchanged()
     QCOMPARE(e->Tag, 2);
     QCOMPARE(fields(w), before);
     QCOMPARE(grid()->Cell(11, 2), cellBefore);
-    QVERIFY(!m_form->DocumentChanged);
+    QVERIFY(!m_form->Modified());
     // The form is left empty for its next use.
     QCOMPARE(e->eDestStation->text(), QString());
     QCOMPARE(e->lbWagonItems->count(), 0);
@@ -921,7 +924,7 @@ void TestWagonEditor::okRedrawsTheRowAndKeepsTheSelection()
     QCOMPARE(m_form->SelTop, 2);
     QCOMPARE(m_form->CurrentCol, 9);
     QCOMPARE(m_form->CurrentRow, 2);
-    QVERIFY(m_form->DocumentChanged);
+    QVERIFY(m_form->Modified());
 }
 
 void TestWagonEditor::noWagonNoEditor_data()
@@ -1018,7 +1021,7 @@ void TestWagonEditor::bulkEditSetsDestinationAndLength()
     for (TORWaggon *w : {first, second}) {
         QCOMPARE(w->DiffDest, QString("Hamburg Hbf"));
         QCOMPARE(w->DiffWidthIndex, 1);
-        QCOMPARE(w->LongWidth, 18.4);
+        QCOMPARE(w->LongWidth, Configuration().Real("SIZE_Wagon_Long_WIDTH_1"));
     }
     // Only the wagons: a locomotive has no destination of its own.
     QCOMPARE(lok->DiffDest, QString());
@@ -1030,7 +1033,7 @@ void TestWagonEditor::bulkEditSetsDestinationAndLength()
     QCOMPARE(m_form->SelRight, 11);
     QVERIFY(grid()->Selection().contains(11, 2));
     QCOMPARE(grid()->Selection().left(), 7);
-    QVERIFY(m_form->DocumentChanged);
+    QVERIFY(m_form->Modified());
     // The editor is back in its single-wagon form.
     TFormEditWagon *e = FormEditWagon(m_form);
     QVERIFY(!e->IsMultiWagonForm());
@@ -1058,9 +1061,9 @@ void TestWagonEditor::bulkEditGivesEachWagonItsOwnLength()
     QVERIFY(EditMarkedWaggons(*m_form));
     QCOMPARE(offered, QStringList{"13,2 m"});
     QCOMPARE(shortOne->DiffWidthIndex, 0);
-    QCOMPARE(shortOne->ShortWidth, 13.2);
+    QCOMPARE(shortOne->ShortWidth, Configuration().Real("SIZE_Wagon_Short_WIDTH"));
     QCOMPARE(longOne->DiffWidthIndex, 0);
-    QCOMPARE(longOne->LongWidth, 26.4);
+    QCOMPARE(longOne->LongWidth, Configuration().Real("SIZE_Wagon_Long_WIDTH"));
 }
 
 void TestWagonEditor::bulkEditCancelledChangesNothing()
@@ -1076,7 +1079,7 @@ void TestWagonEditor::bulkEditCancelledChangesNothing()
     QVERIFY(!EditMarkedWaggons(*m_form));
     QCOMPARE(fields(first), before);
     QCOMPARE(at(2, 11)->DiffDest, QString());
-    QVERIFY(!m_form->DocumentChanged);
+    QVERIFY(!m_form->Modified());
     QVERIFY(!FormEditWagon(m_form)->IsMultiWagonForm());
 
     // Afterwards a single wagon gets the full form again.
@@ -1131,7 +1134,7 @@ void TestWagonEditor::manyDestinations()
     QCOMPARE(first->DiffDest, stored.isEmpty() ? QString("Bremen Hbf") : stored);
     QCOMPARE(second->DiffDest, stored);
     QCOMPARE(lok->DiffDest, QString());
-    QCOMPARE(m_form->DocumentChanged, !stored.isEmpty());
+    QCOMPARE(m_form->Modified(), !stored.isEmpty());
     if (key == "cancel")
         QCOMPARE(FormManyDest(m_form)->Result, QString());
 }
