@@ -8,12 +8,12 @@
 //   bench_poster                 sizes 56, 112, 200, 400
 //   bench_poster --one N [--keep FILE]   one process: "N layout_ms pdf_ms peak_KiB bytes pages"
 //
-// Figures on the development machine (release build, fastest of 3):
+// Figures on the development machine (release build, fastest of 3; logo and legend included):
 //   trains  layout ms  pdf ms  peak KiB  PDF bytes  pages
-//       56       42       60     29200      70557      1
-//      112       86       92     31928     105849      2
-//      200      102      116     35672     163710      3
-//      400      200      141     44612     293511      5
+//       56       29       46     35132     153451      1
+//      112       64       62     37828     190624      2
+//      200       86       87     41640     250341      3
+//      400      126      151     50996     383890      5
 #include "app/TConfiguration.h"
 #include "app/TORMain.h"
 #include "model/TORTrack.h"
