@@ -3,6 +3,7 @@
 #include "app/TConfiguration.h"
 #include "app/TORMain.h"
 #include "model/TORTrack.h"
+#include "platform/IniFile.h"
 #include "platform/Messages.h"
 
 #include <QApplication>
@@ -344,7 +345,10 @@ void TPrintSelectForm::ReloadConfiguration()
     BusyCursor busy;
     // A reload replaces the train-type catalogue instead of adding a second copy behind the first,
     // which would hide every changed entry.
-    TORMain::Instance().TrainTypes.clear();
+    TORMain &main = TORMain::Instance();
+    if (main.Ini)
+        main.Ini->Reload(); // the file as it is now on disk, not as it was read at start
+    main.TrainTypes.clear();
     ReadConfiguration(Configuration());
 }
 

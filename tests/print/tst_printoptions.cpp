@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 #include "WindowFixture.h"
+#include "app/TConfiguration.h"
 #include "app/TMainForm.h"
+#include "app/TORMain.h"
 #include "grid/TORDataToGrid.h"
 #include "model/TORTrack.h"
 #include "model/TORTrain.h"
@@ -74,6 +76,7 @@ private slots:
     void emptyCollectiveListEndsThePrint();
     void printToPdfFile();
     void previewShowsEveryPage();
+    void iniReloadTakesTheFileAsItIsNow();
 
 private:
     // Opens the print options on the fixture's active page and runs check inside the window.
@@ -365,6 +368,36 @@ void TestPrintOptions::previewShowsEveryPage()
     });
     QCOMPARE(title, QStringLiteral("Vorschau"));
     QCOMPARE(pages, 3); // 20 trains, 8 per sheet
+}
+
+void TestPrintOptions::iniReloadTakesTheFileAsItIsNow()
+{
+    QVERIFY(m_window.Start({makeTrack("Gleis 5", 2)}, true, false));
+    const size_t types = TORMain::Instance().TrainTypes.size();
+    QVERIFY(types > 0);
+    const QString ini = TORMain::Instance().ConfigurationPath();
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray text = f.readAll();
+    f.close();
+    QVERIFY(text.contains("\nSIZE_Wagon_Long_WIDTH=34,4"));
+    QVERIFY(text.contains("\nICE=InterCityExpress"));
+    text.replace("\nSIZE_Wagon_Long_WIDTH=34,4", "\nSIZE_Wagon_Long_WIDTH=35,5");
+    text.replace("\nICE=InterCityExpress", "\nICE=Intercity-Express");
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+    f.close();
+    m_window.responder->modalHandlers << [](QDialog *d) {
+        if (auto *w = qobject_cast<TPrintSelectForm *>(d))
+            w->IniReload->trigger();
+        return 0;
+    };
+    m_window.form->Action(QStringLiteral("Print"))->trigger();
+    QCOMPARE(Configuration().Real("SIZE_Wagon_Long_WIDTH"), 35.5);
+    // The catalogue is replaced, not appended to: the changed entry is the one found.
+    QCOMPARE(TORMain::Instance().TrainTypes.size(), types);
+    QCOMPARE(TORMain::Instance().FindTrainType("ICE")->LongName, QStringLiteral("Intercity-Express"));
+    m_window.Stop();
 }
 
 QTEST_MAIN(TestPrintOptions)
