@@ -7,6 +7,7 @@
 #include "app/TStatusPanel.h"
 #include "dialogs/EditDispatcher.h"
 #include "edit/TORMove.h"
+#include "edit/TrackOperations.h"
 #include "edit/TrainOperations.h"
 #include "grid/TORDataToGrid.h"
 #include "platform/AppPaths.h"
@@ -130,11 +131,7 @@ bool usableWithoutData(const QString &name)
 
 // Commands whose handlers are not built yet. They stay disabled everywhere (menus, context
 // menu, tool bar, keys) instead of doing nothing when chosen.
-const char *const kNotYetBuilt[] = {
-    "CutMarkedObjects", "CopyMarkedObjects", "PasteObjects", "DeleteObject",
-    "RenameTrack", "DeleteTrack", "InsertTrain", "InsertWaggon",
-    "InsertArrowLeft", "InsertArrowRight", "SetBannerToTrack", "InsertBlankLine", "CopyCellText",
-    "CutCellText", "PasteCellText", "OpenShowCase"};
+const char *const kNotYetBuilt[] = {"OpenShowCase"};
 
 QString stripAmpersands(QString s)
 {
@@ -265,6 +262,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     ConnectMoveActions(this);
     ConnectTrainActions(this);
     ConnectEditActions(this);
+    ConnectTrackActions(this);
     // After their handlers: the toggles show what the handler made of the setting.
     for (const char *n : {"ShowTrainInformationAlways", "ShowStationsAlways"})
         connect(Action(QString::fromLatin1(n)), &QAction::triggered, this, &TMainForm::syncViewToggles);
@@ -533,6 +531,12 @@ void TMainForm::createPageControl()
     m_pageControl->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_pageControl->tabBar(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) {
+                // The track commands of this menu act on the active page: the tab clicked
+                // becomes it (not the summary page, whose order window would open).
+                const int tab = m_pageControl->tabBar()->tabAt(pos);
+                if (tab >= 0 && tab != m_pageControl->currentIndex() &&
+                    m_pageControl->tabText(tab) != QLatin1String(TORDataToGrid::ShowcasePageName))
+                    m_pageControl->setCurrentIndex(tab);
                 m_pmPageControl->popup(m_pageControl->tabBar()->mapToGlobal(pos));
             });
     setCentralWidget(m_pageControl);
