@@ -10,6 +10,7 @@
 #include "dialogs/TFormTrainHead.h"
 #include "dialogs/TFormZuggattung_ZugNr.h"
 #include "dialogs/TFrameDateChange.h"
+#include "dialogs/TrainTextEditing.h"
 #include "grid/TORDataToGrid.h"
 #include "model/TORTrack.h"
 #include "model/TORTrain.h"
@@ -199,6 +200,12 @@ bool EditObjectAt(TMainForm &form, int row, int col)
             return true;
         case EditTarget::TrainNumbers:
             editTrainNumbers(form, row);
+            return true;
+        case EditTarget::Notes:
+            EditNotesAt(form, row);
+            return true;
+        case EditTarget::Destination:
+            EditDestinationAt(form, row);
             return true;
         case EditTarget::Head:
             return editHead(form, row, cell.col);
