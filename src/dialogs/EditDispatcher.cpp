@@ -214,8 +214,7 @@ bool EditObjectAt(TMainForm &form, int row, int col)
         case EditTarget::Arrow:
             return false;
         default:
-            // The notes and destination dialogs and the two dialogs of the summary page are
-            // opened here once they exist.
+            // The two dialogs of the summary page are opened here once they exist.
             return true;
         }
     } catch (...) {
