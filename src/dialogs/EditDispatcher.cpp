@@ -10,6 +10,7 @@
 #include "dialogs/TFormTrainHead.h"
 #include "dialogs/TFormZuggattung_ZugNr.h"
 #include "dialogs/TFrameDateChange.h"
+#include "dialogs/TrainTextEditing.h"
 #include "grid/TORDataToGrid.h"
 #include "model/TORTrack.h"
 #include "model/TORTrain.h"
@@ -200,6 +201,12 @@ bool EditObjectAt(TMainForm &form, int row, int col)
         case EditTarget::TrainNumbers:
             editTrainNumbers(form, row);
             return true;
+        case EditTarget::Notes:
+            EditNotesAt(form, row);
+            return true;
+        case EditTarget::Destination:
+            EditDestinationAt(form, row);
+            return true;
         case EditTarget::Head:
             return editHead(form, row, cell.col);
         case EditTarget::Waggon:
@@ -207,8 +214,7 @@ bool EditObjectAt(TMainForm &form, int row, int col)
         case EditTarget::Arrow:
             return false;
         default:
-            // The notes and destination dialogs and the two dialogs of the summary page are
-            // opened here once they exist.
+            // The two dialogs of the summary page are opened here once they exist.
             return true;
         }
     } catch (...) {

@@ -202,10 +202,10 @@ void TestTrainDialogs::dispatcherByCell_data()
     QTest::newRow("marker") << 2 << 0 << EditTarget::Nothing << 0 << "" << true;
     QTest::newRow("time") << 2 << 1 << EditTarget::Time << 1 << "FormChangeDateTime" << true;
     QTest::newRow("types and numbers") << 2 << 2 << EditTarget::TrainNumbers << 2 << "FormZuggattung_ZugNr" << true;
-    QTest::newRow("notes") << 2 << 3 << EditTarget::Notes << 3 << "" << true;
-    QTest::newRow("notes, right half") << 2 << 4 << EditTarget::Notes << 3 << "" << true;
-    QTest::newRow("destination") << 2 << 5 << EditTarget::Destination << 5 << "" << true;
-    QTest::newRow("destination, right half") << 2 << 6 << EditTarget::Destination << 5 << "" << true;
+    QTest::newRow("notes") << 2 << 3 << EditTarget::Notes << 3 << "FormRefers" << true;
+    QTest::newRow("notes, right half") << 2 << 4 << EditTarget::Notes << 3 << "FormRefers" << true;
+    QTest::newRow("destination") << 2 << 5 << EditTarget::Destination << 5 << "FormEditDestStation" << true;
+    QTest::newRow("destination, right half") << 2 << 6 << EditTarget::Destination << 5 << "FormEditDestStation" << true;
     QTest::newRow("locomotive") << 2 << 7 << EditTarget::Head << 7 << "FormTrainHead" << false;
     QTest::newRow("locomotive, right half") << 2 << 8 << EditTarget::Head << 7 << "FormTrainHead" << false;
     QTest::newRow("wagon") << 2 << 9 << EditTarget::Waggon << 9 << "wagon" << false;
