@@ -38,7 +38,7 @@ TFormRefers::TFormRefers(QWidget *parent) : QDialog(parent)
     lTrainname->setBuddy(eTrainname);
 
     auto *notes = new QGroupBox(
-        QStringLiteral("Hinweise (bei Zuggattung THA: leer lassen, bei Zuggattung MET: max. 2 Zeilen)  "), this);
+        QStringLiteral("Hinweise (bei Zuggatung THA: leer lassen, bei Zuggattung MET: max. 2 Zeilen)  "), this);
     notes->setObjectName(QStringLiteral("gbNotes"));
     auto *grid = new QGridLayout(notes);
     for (int i = 0; i < Lines; ++i) {

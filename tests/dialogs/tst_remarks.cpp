@@ -738,7 +738,7 @@ void TestRemarks::notesDialogFillsAndApplies()
     doubleClick(4, 2); // the right half of the notes column
     QCOMPARE(caption, QString("Hinweise 2.0.0.0"));
     QCOMPARE(FormRefers(*m_fx.form)->findChild<QGroupBox *>("gbNotes")->title(),
-             QString("Hinweise (bei Zuggattung THA: leer lassen, bei Zuggattung MET: max. 2 Zeilen)  "));
+             QString("Hinweise (bei Zuggatung THA: leer lassen, bei Zuggattung MET: max. 2 Zeilen)  "));
     QCOMPARE(shown, QStringList({"Mo bis Fr", "nicht 24., 26.Dez", "", "", ""}));
     QCOMPARE(raw, QString("1-5\nX 24.12."));
     QCOMPARE(focused, static_cast<QWidget *>(button(FormRefers(*m_fx.form), "btOk")));
