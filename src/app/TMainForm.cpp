@@ -14,6 +14,7 @@
 #include "platform/HtmlGrid.h"
 #include "platform/Messages.h"
 #include "platform/TextCodec.h"
+#include "showcase/TFormVitrine.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -131,7 +132,7 @@ bool usableWithoutData(const QString &name)
 
 // Commands whose handlers are not built yet. They stay disabled everywhere (menus, context
 // menu, tool bar, keys) instead of doing nothing when chosen.
-const char *const kNotYetBuilt[] = {"OpenShowCase"};
+const QStringList kNotYetBuilt;
 
 QString stripAmpersands(QString s)
 {
@@ -230,10 +231,7 @@ TMainForm *TMainForm::Instance() { return g_mainForm; }
 
 bool TMainForm::IsBuilt(const QString &actionName)
 {
-    for (const char *n : kNotYetBuilt)
-        if (actionName == QLatin1String(n))
-            return false;
-    return true;
+    return !kNotYetBuilt.contains(actionName);
 }
 
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
@@ -295,6 +293,11 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 
     m_formInfo = new TFormInfo(this);
     m_formSupport = new TForm_Support(this);
+    m_formVitrine = new TFormVitrine(this);
+    m_formVitrine->ExportDirectory = Config().Importpath;
+    m_formVitrine->SetCalendar(FrameDateChange(*this));
+    connect(m_formVitrine, &TFormVitrine::RecordChanged, this, [this]() { SetModified(true); });
+    connect(Action(QStringLiteral("OpenShowCase")), &QAction::triggered, this, &TMainForm::OpenShowCaseExecute);
 }
 
 TMainForm::~TMainForm()

@@ -17,6 +17,7 @@ class TFormInfo;
 class TForm_Support;
 class TFormEditTrainTypes;
 class TPrintSelectForm;
+class TFormVitrine;
 class HtmlGrid;
 class QMenu;
 class QPlainTextEdit;
@@ -74,6 +75,13 @@ public:
     TFormInfo *FormInfo() const { return m_formInfo; }
     TForm_Support *FormSupport() const { return m_formSupport; }
     TFormEditTrainTypes *FormEditTrainTypes();
+    TFormVitrine *FormVitrine() const { return m_formVitrine; }
+    // "Vitrine anzeigen": the order window on its "Vitrine" tab, once the order has a validity
+    // period (asked for first when it has none).
+    void OpenShowCaseExecute();
+    // Shows the order window modally and brings the summary page and the status bar up to date
+    // afterwards; returns the window's result.
+    int ShowOrderWindow();
 
     // Asks the closing questions; true when the window may close.
     bool FormClose();
@@ -197,6 +205,10 @@ private:
     TFormInfo *m_formInfo = nullptr;
     TForm_Support *m_formSupport = nullptr;
     TFormEditTrainTypes *m_formEditTrainTypes = nullptr;
+    TFormVitrine *m_formVitrine = nullptr;
+    // Set while the validity check has just shown the order window, so that the page change it
+    // allowed does not show the window a second time.
+    bool m_orderWindowShownByCheck = false;
     bool m_closingConfirmed = false;
     bool m_modified = false;
 };

@@ -11,7 +11,7 @@
 #include "platform/AppPaths.h"
 #include "platform/HtmlGrid.h"
 #include "platform/Messages.h"
-#include "showcase/TFormValidityPeriod.h"
+#include "showcase/TFormVitrine.h"
 #include "showcase/TORShowCase.h"
 
 #include <QApplication>
@@ -454,7 +454,9 @@ void TMainForm::PageControlChange(int index)
     // However the page was changed (click, keyboard, mouse wheel, program), the change must be
     // allowed first; refused, the previous page comes back.
     QWidget *page = m_pageControl->widget(index);
+    m_orderWindowShownByCheck = false;
     if (page != m_lastPage && !PageControlChanging(index)) {
+        m_orderWindowShownByCheck = false;
         int previous = m_lastPage ? m_pageControl->indexOf(m_lastPage) : -1;
         if (previous < 0 && m_pageControl->count() > 1)
             previous = index == 0 ? 1 : 0;
@@ -480,8 +482,10 @@ void TMainForm::PageControlChange(int index)
         for (const QString &c : trackItems)
             if (TMenuItem *it = FindMenuItem(edit, c))
                 it->setEnabled(false);
-        TFormValidityPeriod window(this);
-        Messages::ExecModal(&window);
+        // The check before the change may have shown the window already.
+        if (!m_orderWindowShownByCheck)
+            ShowOrderWindow();
+        m_orderWindowShownByCheck = false;
     } else {
         summary = TORMain::Instance().CountTrainsByType(
             TORDataToGrid::Instance().TrackList() ? *TORDataToGrid::Instance().TrackList()
@@ -565,13 +569,45 @@ bool TMainForm::CheckShowcaseValidityPeriod(int pageIndex, bool &ok, bool checkP
         text += QStringLiteral("Wollen Sie die Änderung jetzt vornehmen ?");
         if (!Messages::Confirm(text))
             return ok;
-        TFormValidityPeriod window(this);
-        if (Messages::ExecModal(&window) == QDialog::Accepted)
+        const bool accepted = ShowOrderWindow() == QDialog::Accepted;
+        m_orderWindowShownByCheck = true;
+        if (accepted)
             return CheckShowcaseValidityPeriod(pageIndex, ok, checkPage, forSave);
     } catch (...) {
         ok = false;
     }
     return ok;
+}
+
+int TMainForm::ShowOrderWindow()
+{
+    const int result = Messages::ExecModal(m_formVitrine);
+    TORDataToGrid &presenter = TORDataToGrid::Instance();
+    for (int i = 0; i < m_pageControl->count(); ++i)
+        if (isShowcasePage(m_pageControl->tabText(i)))
+            if (HtmlGrid *grid = m_pageControl->widget(i)->findChild<HtmlGrid *>())
+                presenter.FillShowcaseGrid(grid);
+    const TORShowCase *sc = presenter.ShowCase();
+    if (m_pageControl->count() > 0)
+        SetStatusPanel(1, QStringLiteral("Bahnhof: ") + (sc ? sc->StationName : QString()));
+    return result;
+}
+
+void TMainForm::OpenShowCaseExecute()
+{
+    if (m_pageControl->count() == 0) {
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    m_formVitrine->PageControl1->setCurrentWidget(m_formVitrine->tsVitrine);
+    m_orderWindowShownByCheck = false;
+    bool ok = false;
+    CheckShowcaseValidityPeriod(m_pageControl->currentIndex(), ok, false, false);
+    // Asked for the period, the user has just been in the window.
+    const bool shown = m_orderWindowShownByCheck;
+    m_orderWindowShownByCheck = false;
+    if (ok && !shown)
+        ShowOrderWindow();
 }
 
 int TMainForm::TextWidthInFont(const QFont &font, const QString &text) const

@@ -10,7 +10,7 @@
 #include "platform/Fonts.h"
 #include "platform/Messages.h"
 #include "print/PosterJob.h"
-#include "showcase/TFormValidityPeriod.h"
+#include "showcase/ShowcaseOrder.h"
 #include "showcase/TORShowCase.h"
 
 #include <QCoreApplication>
@@ -469,9 +469,9 @@ int Run(const QStringList &arguments)
         if (o.stationGiven)
             sc->StationName = o.station.trimmed();
         if (o.validFrom.isValid())
-            sc->OrderRangeFrom = TFormValidityPeriod::DateText(o.validFrom);
+            sc->OrderRangeFrom = ShowcaseOrder::DateText(o.validFrom);
         if (o.validTo.isValid())
-            sc->OrderRangeTo = TFormValidityPeriod::DateText(o.validTo);
+            sc->OrderRangeTo = ShowcaseOrder::DateText(o.validTo);
     }
     if (!o.saveFile.isEmpty()) {
         if (!form->SaveTransferFile(o.saveFile)) {

@@ -17,6 +17,8 @@
 #include "model/TORWaggon.h"
 #include "platform/HtmlGrid.h"
 #include "platform/Messages.h"
+#include "showcase/TFormEditPartNumber.h"
+#include "showcase/TFormShowcaseFormat.h"
 
 #include <QAction>
 #include <QApplication>
@@ -113,6 +115,23 @@ bool editHead(TMainForm &form, int row, int col)
     head->IsNew = false; // confirmed: an insertion that opened the dialog keeps it
     FinishEdit(form, train, row, col, head, changed);
     return true;
+}
+
+// The two order dialogs of the summary page; each redraws the page itself after a change.
+void editSummary(TMainForm &form, HtmlGrid *grid, int row, int col, bool partNumber)
+{
+    QDialog *dialog = nullptr;
+    if (partNumber) {
+        TFormEditPartNumber *d = FormEditPartNumber(form);
+        d->Prepare(grid, row, col);
+        dialog = d;
+    } else {
+        TFormShowcaseFormat *d = FormShowcaseFormat(form);
+        d->Prepare(grid, row, col);
+        dialog = d;
+    }
+    if (Messages::ExecModal(dialog) == QDialog::Accepted)
+        form.SetModified(true);
 }
 
 } // namespace
@@ -213,8 +232,11 @@ bool EditObjectAt(TMainForm &form, int row, int col)
             return EditWaggonAt(form, row, cell.col);
         case EditTarget::Arrow:
             return false;
+        case EditTarget::PartNumber:
+        case EditTarget::ShowcaseFormat:
+            editSummary(form, grid, row, col, cell.target == EditTarget::PartNumber);
+            return true;
         default:
-            // The two dialogs of the summary page are opened here once they exist.
             return true;
         }
     } catch (...) {
@@ -233,6 +255,8 @@ void ConnectEditActions(TMainForm *form)
     FormTrainHead(*form);
     FormChangeDate(*form);
     FrameDateChange(*form);
+    FormEditPartNumber(*form)->SetDateForm(FormChangeDate(*form));
+    FormShowcaseFormat(*form);
     if (QAction *a = form->Action(QStringLiteral("EditObject")))
         QObject::connect(a, &QAction::triggered, form, [form]() {
             if (!form->PageControl() || form->PageControl()->count() == 0) {
@@ -255,3 +279,5 @@ TFormZuggattung_ZugNr *FormZuggattungZugNr(TMainForm &form) { return dialogOf<TF
 TFormTrainHead *FormTrainHead(TMainForm &form) { return dialogOf<TFormTrainHead>(form); }
 TFormChangeDate *FormChangeDate(TMainForm &form) { return dialogOf<TFormChangeDate>(form); }
 TFrameDateChange *FrameDateChange(TMainForm &form) { return dialogOf<TFrameDateChange>(form); }
+TFormEditPartNumber *FormEditPartNumber(TMainForm &form) { return dialogOf<TFormEditPartNumber>(form); }
+TFormShowcaseFormat *FormShowcaseFormat(TMainForm &form) { return dialogOf<TFormShowcaseFormat>(form); }

@@ -10,6 +10,8 @@ class TFormZuggattung_ZugNr;
 class TFormTrainHead;
 class TFormChangeDate;
 class TFrameDateChange;
+class TFormEditPartNumber;
+class TFormShowcaseFormat;
 
 // What a double click (or "Objekt bearbeiten") on a cell edits.
 enum class EditTarget {
@@ -55,3 +57,5 @@ TFormZuggattung_ZugNr *FormZuggattungZugNr(TMainForm &form);
 TFormTrainHead *FormTrainHead(TMainForm &form);
 TFormChangeDate *FormChangeDate(TMainForm &form);
 TFrameDateChange *FrameDateChange(TMainForm &form);
+TFormEditPartNumber *FormEditPartNumber(TMainForm &form);
+TFormShowcaseFormat *FormShowcaseFormat(TMainForm &form);

@@ -1,5 +1,6 @@
 #include "dialogs/TFormChangeDate.h"
 #include "app/TORMain.h"
+#include "dialogs/TRemarkControl.h"
 #include "platform/Messages.h"
 
 #include <QFontMetrics>
@@ -66,6 +67,32 @@ bool TFormChangeDate::HasValidMonth(const QString &text)
     const int dot = text.indexOf(QLatin1Char('.'));
     const QString month = QLocale().toUpper(text.mid(dot + 1, length));
     return months.contains(month);
+}
+
+QString TFormChangeDate::MaskText(const QDate &date)
+{
+    if (!date.isValid())
+        return QString();
+    return TRemarkControl::DateToken(date) + QStringLiteral(" %1").arg(date.year(), 4, 10, QLatin1Char('0'));
+}
+
+QDate TFormChangeDate::MaskDate(const QString &text)
+{
+    if (!HasValidMonth(text))
+        return QDate();
+    const int dot = text.indexOf(QLatin1Char('.'));
+    const QString month = QLocale().toUpper(text.mid(dot + 1, text.size() - 8));
+    int index = -1;
+    const QStringList &months = TRemarkControl::MonthAbbreviations();
+    for (int i = 0; i < months.size(); ++i)
+        if (QLocale().toUpper(months.at(i)) == month)
+            index = i;
+    bool dayOk = false, yearOk = false;
+    const int day = text.left(dot).trimmed().toInt(&dayOk);
+    const int year = text.right(4).trimmed().toInt(&yearOk);
+    if (index < 0 || !dayOk || !yearOk)
+        return QDate();
+    return QDate(year, index + 1, day);
 }
 
 void TFormChangeDate::SetText(const QString &text)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QDialog>
 #include <QString>
 
@@ -26,6 +27,10 @@ public:
     // The month is the part after the first "." as long as the text minus its 8 other
     // characters, upper-cased in the user's locale.
     static bool HasValidMonth(const QString &text);
+    // A date as the field shows it ("08.Jan 2005") and back; invalid for a text that names no
+    // real day.
+    static QString MaskText(const QDate &date);
+    static QDate MaskDate(const QString &text);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -734,6 +734,20 @@ QString HtmlGrid::ToHtmlTable() const
             if (cell && cell->background.isValid())
                 html += QStringLiteral(" bgcolor=\"%1\"")
                             .arg(HtmlEscapedAttribute(cell->background.name()));
+            if (cell && (cell->alignment & Qt::AlignHCenter))
+                html += QStringLiteral(" align=\"center\"");
+            else if (cell && (cell->alignment & Qt::AlignRight))
+                html += QStringLiteral(" align=\"right\"");
+            // The cell's own text look, so that the table reads as the grid does.
+            QStringList style;
+            if (cell && cell->fontColor.isValid())
+                style << QStringLiteral("color:") + cell->fontColor.name();
+            if (cell && cell->fontSize > 0)
+                style << QStringLiteral("font-size:%1pt").arg(cell->fontSize);
+            if (cell && cell->bold)
+                style << QStringLiteral("font-weight:bold");
+            if (!style.isEmpty())
+                html += QStringLiteral(" style=\"%1\"").arg(HtmlEscapedAttribute(style.join(QLatin1Char(';'))));
             html += QLatin1Char('>');
             if (cell)
                 html += cell->text;

@@ -112,7 +112,10 @@ public:
     QString HintText(int col, int row) const;
 
     // ---- export ----
-    QString ToHtmlTable() const;  // the grid as an HTML table (cell texts as they are)
+    // The grid as an HTML table: every row and column, merged blocks as spans, background, text
+    // colour, size, weight and alignment of each cell. Cell texts are HTML fragments already and
+    // go in as they are.
+    QString ToHtmlTable() const;
     bool SaveToHtml(const QString &fileName) const;
 
     // Plain text of a cell fragment (tags removed, &nbsp; as blank, CR LF as line break).

@@ -5,6 +5,12 @@
 
 class TORShowCase;
 
+// The order of the entries by track number: an integer N gives N * 100; otherwise, without
+// blanks, the first "a".."z" (either case) becomes "01".."26" in turn and the result is read as
+// a number: "12" 1200, "12a" 1201, "3 b" 302, "0" 0. False when the text still is no number
+// ("aa", "1-2", "").
+bool TrackSortKey(const QString &gleis, qint64 &key);
+
 // One ordered track of the showcase order, or the collective entry (Gleis "0").
 class TORShowCaseRows {
 public:
@@ -45,6 +51,11 @@ public:
     bool RemoveRow(TORShowCaseRows *row);
     bool RemoveRowAt(int index);
     void ClearRows();
+    // Orders the entries by their track sort key, keeping the list order of equal keys. Entries
+    // whose track number has no key follow all others in their list order.
+    void SortRows();
+    // The first entry whose track number is gleis, or null.
+    TORShowCaseRows *FindRow(const QString &gleis) const;
 
     QString PartNumber;
     QString OrderKind;
