@@ -43,6 +43,7 @@ struct Options {
     QString importFile;
     QString openFile;
     QString saveFile;
+    QString exportOrderFile;
     QString station;
     bool stationGiven = false;
     QDate validFrom, validTo;
@@ -173,6 +174,12 @@ bool parse(const QStringList &args, Options &o, QString &error)
                 return false;
             }
             (a == QLatin1String("--valid-from") ? o.validFrom : o.validTo) = d;
+        } else if (a == QLatin1String("--export-order")) {
+            if (i + 1 >= args.size()) {
+                error = QStringLiteral("--export-order erwartet einen Dateinamen");
+                return false;
+            }
+            o.exportOrderFile = args[++i];
         } else if (a == QLatin1String("--pdf")) {
             if (i + 1 >= args.size()) {
                 error = QStringLiteral("--pdf erwartet einen Dateinamen");
@@ -242,9 +249,10 @@ bool parse(const QStringList &args, Options &o, QString &error)
         error = QStringLiteral("--din-a4 legt Höhe und Breite fest; --height und --width passen nicht dazu");
         return false;
     }
-    if (!document && (!o.saveFile.isEmpty() || o.stationGiven || o.validFrom.isValid() ||
+    if (!document && (!o.saveFile.isEmpty() || !o.exportOrderFile.isEmpty() || o.stationGiven || o.validFrom.isValid() ||
                       o.validTo.isValid() || o.distribute || !o.sortBy.isEmpty())) {
-        error = QStringLiteral("--save, --station, --valid-from, --valid-to, --distribute und --sort brauchen --import oder --open");
+        error = QStringLiteral("--save, --export-order, --station, --valid-from, --valid-to, --distribute und --sort "
+                               "brauchen --import oder --open");
         return false;
     }
     return true;
@@ -362,6 +370,7 @@ QString HelpText()
         "  --save DATEI    als Transferdatei speichern (braucht einen Gültigkeitszeitraum);\n"
         "                  Reihenfolge: --import/--open, --distribute, --sort, dann Bahnhof und\n"
         "                  Zeitraum, dann --save\n"
+        "  --export-order DATEI  die Vitrinenbestellung als HTML-Bestellanforderung exportieren\n"
         "  --yes           Fragen mit Ja beantworten (etwa: vorhandene Datei überschreiben)\n"
         "  --screenshot PNG  das Hauptfenster nach allen anderen Schritten als Bild speichern\n"
         "\n"
@@ -479,6 +488,18 @@ int Run(const QStringList &arguments)
             return 1;
         }
         out(QStringLiteral("Gespeichert: %1\n").arg(QFileInfo(o.saveFile).absoluteFilePath()));
+    }
+    if (!o.exportOrderFile.isEmpty()) {
+        TORShowCase *sc = TORDataToGrid::Instance().ShowCase();
+        if (!sc) {
+            err(QStringLiteral("Das Dokument hat keine Vitrinenangabe: es gibt nichts zu exportieren."));
+            return 1;
+        }
+        if (!ShowcaseOrder::SaveRequestDocument(o.exportOrderFile, ShowcaseOrder::RequestDocumentOf(sc))) {
+            err(QStringLiteral("Die Bestellanforderung konnte nicht gespeichert werden: %1").arg(o.exportOrderFile));
+            return 1;
+        }
+        out(QStringLiteral("Exportiert: %1\n").arg(QFileInfo(o.exportOrderFile).absoluteFilePath()));
     }
     if (!o.pdfFile.isEmpty() && !printPosters(o, form.get()))
         return 1;

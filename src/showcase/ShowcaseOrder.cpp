@@ -215,6 +215,15 @@ QString RequestDocument(const TORShowCase &record, const QString &completeTable,
     return doc;
 }
 
+QString RequestDocumentOf(TORShowCase *record)
+{
+    HtmlGrid trackGrid, completeTrackGrid, trackList;
+    FillGrids(record, &trackGrid, &completeTrackGrid);
+    BuildTrackList(&trackList, record);
+    return RequestDocument(*record, completeTrackGrid.ToHtmlTable(), trackGrid.ToHtmlTable(),
+                           trackList.ToHtmlTable());
+}
+
 bool SaveRequestDocument(const QString &fileName, const QString &document)
 {
     QByteArray bytes;

@@ -35,6 +35,9 @@ QString Escaped(const QString &text);
 // The order request document, one line, from the stored header values and the three tables.
 QString RequestDocument(const TORShowCase &record, const QString &completeTable,
                         const QString &trackTable, const QString &trackListTable);
+// The document of a record with tables built for it, as the order window shows them (for runs
+// without the window).
+QString RequestDocumentOf(TORShowCase *record);
 // Writes the document with CR LF; characters beyond ASCII go in as numeric references, so that
 // the file reads the same in the system's code page and in every browser. False on failure.
 bool SaveRequestDocument(const QString &fileName, const QString &document);

@@ -18,6 +18,7 @@ private slots:
     void selfCheckFailsOnAnIncompleteConfiguration();
     void importAndSaveWritesAValidDocument();
     void saveWithoutValidityPeriodFails();
+    void exportOrderWritesTheRequest();
     void openMissingFileFails();
     void badDateIsRefused();
     void distributeAndSortPutEveryTrainOnItsTrack();
@@ -67,7 +68,7 @@ void TestCommandLine::helpListsTheOptions()
     QCOMPARE(r.code, 0);
     QVERIFY(r.out.contains("--help"));
     QVERIFY(r.out.contains("--yes"));
-    for (const char *o : {"--import", "--open", "--save", "--station", "--valid-from", "--valid-to",
+    for (const char *o : {"--import", "--open", "--save", "--export-order", "--station", "--valid-from", "--valid-to",
                           "--distribute", "--sort time|number"})
         QVERIFY2(r.out.contains(o), o);
 }
@@ -185,6 +186,24 @@ void TestCommandLine::importAndSaveWritesAValidDocument()
     QVERIFY(QDir(dir.filePath("backup")).entryList({"RM2*_Backup.xml"}, QDir::Files).size() == 1);
 }
 
+void TestCommandLine::exportOrderWritesTheRequest()
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("RM_EXPORT.html");
+    const Result r = run(program(), {"--import", mannheim(), "--station", "Mannheim <Hbf> & Co", "--valid-from",
+                                     "13.12.2026", "--export-order", out},
+                         sandbox(dir));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(r.out.contains("Exportiert: "));
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray html = f.readAll();
+    QVERIFY(html.contains(">Mannheim &lt;Hbf&gt; &amp; Co</font>"));
+    QVERIFY(html.contains(">13.12.2026</font><font> bis </font><font>0</font>")); // "0" from the import
+    QVERIFY(html.contains("Angaben zum Bestellen eines Sammel-Haltweisers mit allen Gleisen:"));
+    QVERIFY(html.endsWith("</body></html>\r\n"));
+}
+
 void TestCommandLine::saveWithoutValidityPeriodFails()
 {
     QTemporaryDir dir;
@@ -273,6 +292,7 @@ void TestCommandLine::distributeAndSortNeedADocument_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("distribute alone") << QStringList{"--distribute"} << "brauchen --import oder --open";
     QTest::newRow("sort alone") << QStringList{"--sort", "number"} << "brauchen --import oder --open";
+    QTest::newRow("export alone") << QStringList{"--export-order", "x.html"} << "brauchen --import oder --open";
     QTest::newRow("sort without order") << QStringList{"--import", "x.csv", "--sort"} << "--sort erwartet time oder number";
     QTest::newRow("sort by what") << QStringList{"--import", "x.csv", "--sort", "name"} << "--sort erwartet time oder number";
 }

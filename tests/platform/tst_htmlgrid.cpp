@@ -701,13 +701,18 @@ void TestHtmlGrid::htmlExport()
     grid.SetCell(0, 1, QStringLiteral("a"));
     grid.MergeCells(0, 1, 1, 2);
     grid.SetCellColor(3, 2, QColor(0x12, 0x34, 0x56));
+    grid.SetCellFontColor(2, 2, Qt::red);
+    grid.SetCellAlignment(2, 2, Qt::AlignCenter);
+    grid.SetCellBold(2, 2, true);
+    grid.SetCellFontSize(2, 2, 7);
     const QString html = grid.ToHtmlTable();
     QCOMPARE(html,
              QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n"
                             "<tr><td>") + F8 + QStringLiteral("Gleis&nbsp;1</font></td>"
                             "<td colspan=\"2\">Köln</td><td></td></tr>\n"
                             "<tr><td rowspan=\"2\">a</td><td></td><td></td><td></td></tr>\n"
-                            "<tr><td></td><td></td><td bgcolor=\"#123456\"></td></tr>\n"
+                            "<tr><td></td><td align=\"center\" style=\"color:#ff0000;font-size:7pt;font-weight:bold\"></td>"
+                            "<td bgcolor=\"#123456\"></td></tr>\n"
                             "</table>\n"));
 
     QTemporaryDir dir;

@@ -797,9 +797,15 @@ void TestOrders::summaryPageOpensTheOrderDialogs()
 
 void TestOrders::windowsSpeakGermanAndFit()
 {
-    record()->StationName = "FF";
+    record()->StationName = "RM";
+    record()->SetOrderOccasion("EVU");
     for (const char *g : {"0", "1", "2", "2a", "10"})
         record()->AppendRow(entry(QLatin1String(g), QByteArray(g) != "2a"));
+    record()->RowAt(2)->Material = "Banner";
+    record()->RowAt(2)->Language = "DE/EN";
+    record()->RowAt(3)->Order = false;
+    record()->RowAt(3)->ShowCaseType = 1;
+    record()->RowAt(4)->CountTrackIndicator = 2;
     TFormVitrine *w = openWindow();
     QVERIFY(w);
     // Maximised on a screen of 1024 pixels at least (the test screen is smaller).
@@ -826,6 +832,12 @@ void TestOrders::windowsSpeakGermanAndFit()
                 d->grab().save(QStringLiteral("%1/%2%3.png").arg(shots, d->objectName(),
                                                                 d == w ? QString::number(tab) : QString()));
         }
+    }
+    // And the order request of this order, to open in a browser.
+    if (!qEnvironmentVariable("HALTWEISER_SCREENSHOTS").isEmpty()) {
+        responder()->fileAnswers = {qEnvironmentVariable("HALTWEISER_SCREENSHOTS") + "/Bestellanforderung.html"};
+        QTest::mouseClick(w->btExport, Qt::LeftButton);
+        QVERIFY(responder()->Texts(MessageResponder::Kind::Error).isEmpty());
     }
 }
 
