@@ -294,7 +294,6 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     m_formInfo = new TFormInfo(this);
     m_formSupport = new TForm_Support(this);
     m_formVitrine = new TFormVitrine(this);
-    m_formVitrine->ExportDirectory = Config().Importpath;
     m_formVitrine->SetCalendar(FrameDateChange(*this));
     connect(m_formVitrine, &TFormVitrine::RecordChanged, this, [this]() { SetModified(true); });
     connect(Action(QStringLiteral("OpenShowCase")), &QAction::triggered, this, &TMainForm::OpenShowCaseExecute);

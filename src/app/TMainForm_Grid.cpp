@@ -581,6 +581,8 @@ bool TMainForm::CheckShowcaseValidityPeriod(int pageIndex, bool &ok, bool checkP
 
 int TMainForm::ShowOrderWindow()
 {
+    // The order request is offered where the transfer files go.
+    m_formVitrine->ExportDirectory = Config().Importpath;
     const int result = Messages::ExecModal(m_formVitrine);
     TORDataToGrid &presenter = TORDataToGrid::Instance();
     for (int i = 0; i < m_pageControl->count(); ++i)

@@ -11,6 +11,30 @@ namespace SizeFields {
 const char *const HeightWarning = "WARNUNG: Die sichtbare Papierhöhe ist größer als die gesamte Papierhöhe!";
 const char *const WidthWarning = "WARNUNG: Die sichtbare Papierbreite ist größer als die gesamte Papierbreite!";
 
+QLineEdit *SizeEdit(QWidget *parent, const char *name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00000,00")) + 12);
+    return e;
+}
+
+bool Read(Sizes &sizes, bool emptyAllowed)
+{
+    for (int i = 0; i < 4; ++i) {
+        QLineEdit *edit = sizes.edits[i];
+        sizes.given[i] = !edit->text().isEmpty();
+        if (!sizes.given[i] && emptyAllowed)
+            continue;
+        if (!LocaleNumbers::StrToFloatAnySeparator(edit->text(), sizes.values[i])) {
+            edit->setFocus();
+            Messages::Error(QString::fromUtf8(sizes.errors[i]));
+            return false;
+        }
+    }
+    return true;
+}
+
 void AddRow(QGridLayout *grid, int row, QWidget *parent, const QString &caption, QLineEdit *height,
             QLineEdit *width, const QString &unit)
 {

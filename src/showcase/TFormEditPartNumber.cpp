@@ -23,14 +23,6 @@ const QString TFormEditPartNumber::NoDate = QStringLiteral("Datum auswählen");
 namespace {
 constexpr int kAllTracksOnOnePoster = 3; // the fourth order kind
 
-QLineEdit *sizeEdit(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00000,00")) + 12);
-    return e;
-}
-
 QComboBox *countBox(QWidget *parent, const char *name)
 {
     auto *c = new QComboBox(parent);
@@ -86,10 +78,10 @@ TFormEditPartNumber::TFormEditPartNumber(QWidget *parent) : QDialog(parent)
     pnExtraOrder->setObjectName(QStringLiteral("pnExtraOrder"));
     cbSpecimens = countBox(pnExtraOrder, "cbSpecimens");
     cbShowCaseCount = countBox(pnExtraOrder, "cbShowCaseCount");
-    ePaperHeight = sizeEdit(pnExtraOrder, "ePaperHeight");
-    ePaperWidth = sizeEdit(pnExtraOrder, "ePaperWidth");
-    eVisibleHeight = sizeEdit(pnExtraOrder, "eVisibleHeight");
-    eVisibleWidth = sizeEdit(pnExtraOrder, "eVisibleWidth");
+    ePaperHeight = SizeFields::SizeEdit(pnExtraOrder, "ePaperHeight");
+    ePaperWidth = SizeFields::SizeEdit(pnExtraOrder, "ePaperWidth");
+    eVisibleHeight = SizeFields::SizeEdit(pnExtraOrder, "eVisibleHeight");
+    eVisibleWidth = SizeFields::SizeEdit(pnExtraOrder, "eVisibleWidth");
     auto *copies = new QHBoxLayout;
     copies->addWidget(cbSpecimens);
     copies->addWidget(new QLabel(QStringLiteral("Exemplar(e), verteilt über je"), pnExtraOrder));
@@ -208,28 +200,19 @@ void TFormEditPartNumber::pickDate(QPushButton *button)
 
 void TFormEditPartNumber::btOkClick()
 {
-    struct Size {
-        QLineEdit *edit;
-        const char *error;
-        double value = 0;
-    } sizes[] = {
-        {ePaperHeight, "Fehler in der Eingabe der Papier - Höhe !"},
-        {ePaperWidth, "Fehler in der Eingabe der Papier - Breite !"},
-        {eVisibleHeight, "Fehler in der Eingabe der sichtbare Papier - Höhe !"},
-        {eVisibleWidth, "Fehler in der Eingabe der sichtbaren Papier - Breite !"},
-    };
+    SizeFields::Sizes sizes = {{ePaperHeight, ePaperWidth, eVisibleHeight, eVisibleWidth},
+                               {"Fehler in der Eingabe der Papier - Höhe !",
+                                "Fehler in der Eingabe der Papier - Breite !",
+                                "Fehler in der Eingabe der sichtbare Papier - Höhe !",
+                                "Fehler in der Eingabe der sichtbaren Papier - Breite !"}};
     int specimens = 0, cases = 0;
     // Everything is read before anything is stored: a refused value leaves the record as it was.
     if (!LocaleNumbers::StrToInt(cbSpecimens->currentText(), specimens)) {
         Messages::Error(QStringLiteral("Fehler in der Eingabe der Exemplaranzahl !"));
         return;
     }
-    for (Size &s : sizes)
-        if (!s.edit->text().isEmpty() && !LocaleNumbers::StrToFloatAnySeparator(s.edit->text(), s.value)) {
-            s.edit->setFocus();
-            Messages::Error(QString::fromUtf8(s.error));
-            return;
-        }
+    if (!SizeFields::Read(sizes, true))
+        return;
     LocaleNumbers::StrToInt(cbShowCaseCount->currentText(), cases);
 
     TORDataToGrid &presenter = TORDataToGrid::Instance();
@@ -241,13 +224,11 @@ void TFormEditPartNumber::btOkClick()
     sc->Specimens = specimens;
     sc->ShowCaseCount = cases;
     sc->OrderKind = cbOrderKind->currentText();
-    for (int i = 0; i < 4; ++i) {
-        if (sizes[i].edit->text().isEmpty())
-            continue;
-        double *field[] = {&sc->PaperFormat_Height, &sc->PaperFormat_Width, &sc->VisiblePaperFormat_Height,
-                           &sc->VisiblePaperFormat_Width};
-        *field[i] = sizes[i].value;
-    }
+    double *fields[4] = {&sc->PaperFormat_Height, &sc->PaperFormat_Width, &sc->VisiblePaperFormat_Height,
+                         &sc->VisiblePaperFormat_Width};
+    for (int i = 0; i < 4; ++i)
+        if (sizes.given[i])
+            *fields[i] = sizes.values[i];
     sc->ExtraOrder = cbExtraOrder->isChecked();
     sc->OrderRangeFrom = btDateFrom->text() == NoDate ? QString() : btDateFrom->text();
     sc->OrderRangeTo = btDateTo->text() == NoDate ? QString() : btDateTo->text();

@@ -19,14 +19,6 @@
 
 namespace {
 constexpr int kFirstEntryRow = 13; // the summary page's first entry row
-
-QLineEdit *sizeEdit(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00000,00")) + 12);
-    return e;
-}
 } // namespace
 
 TFormShowcaseFormat::TFormShowcaseFormat(QWidget *parent) : QDialog(parent)
@@ -38,10 +30,10 @@ TFormShowcaseFormat::TFormShowcaseFormat(QWidget *parent) : QDialog(parent)
 
     eTrack = new QLineEdit(this);
     eTrack->setObjectName(QStringLiteral("eTrack"));
-    ePaperHeight = sizeEdit(this, "ePaperHeight");
-    ePaperWidth = sizeEdit(this, "ePaperWidth");
-    eVisibleHeight = sizeEdit(this, "eVisibleHeight");
-    eVisibleWidth = sizeEdit(this, "eVisibleWidth");
+    ePaperHeight = SizeFields::SizeEdit(this, "ePaperHeight");
+    ePaperWidth = SizeFields::SizeEdit(this, "ePaperWidth");
+    eVisibleHeight = SizeFields::SizeEdit(this, "eVisibleHeight");
+    eVisibleWidth = SizeFields::SizeEdit(this, "eVisibleWidth");
     auto *fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("Gleis:"), this), 0, 0);
     fields->addWidget(eTrack, 0, 2, 1, 3);
@@ -136,23 +128,14 @@ void TFormShowcaseFormat::Fill()
 
 void TFormShowcaseFormat::btOkClick()
 {
-    struct Size {
-        QLineEdit *edit;
-        const char *error;
-        double value = 0;
-    } sizes[] = {
-        {ePaperHeight, "Fehler in der Eingabe der Papier - Höhe !"},
-        {ePaperWidth, "Fehler in der Eingabe der Papier - Breite !"},
-        {eVisibleHeight, "Fehler in der Eingabe der sichtbaren Papier - Höhe !"},
-        {eVisibleWidth, "Fehler in der Eingabe der sichtbaren Papier - Breite !"},
-    };
+    SizeFields::Sizes sizes = {{ePaperHeight, ePaperWidth, eVisibleHeight, eVisibleWidth},
+                               {"Fehler in der Eingabe der Papier - Höhe !",
+                                "Fehler in der Eingabe der Papier - Breite !",
+                                "Fehler in der Eingabe der sichtbaren Papier - Höhe !",
+                                "Fehler in der Eingabe der sichtbaren Papier - Breite !"}};
     // Every value is read before anything is stored: a refused entry leaves the record as it was.
-    for (Size &s : sizes)
-        if (!LocaleNumbers::StrToFloatAnySeparator(s.edit->text(), s.value)) {
-            s.edit->setFocus();
-            Messages::Error(QString::fromUtf8(s.error));
-            return;
-        }
+    if (!SizeFields::Read(sizes, false))
+        return;
     TORDataToGrid &presenter = TORDataToGrid::Instance();
     if (!presenter.ShowCase())
         presenter.SetShowCase(std::make_unique<TORShowCase>());
@@ -161,10 +144,10 @@ void TFormShowcaseFormat::btOkClick()
     if (isNew)
         entry = new TORShowCaseRows;
     entry->Gleis = eTrack->text().trimmed();
-    entry->PaperFormat_Height = sizes[0].value;
-    entry->PaperFormat_Width = sizes[1].value;
-    entry->ShownPaperFormat_Height = sizes[2].value;
-    entry->ShownPaperFormat_Width = sizes[3].value;
+    entry->PaperFormat_Height = sizes.values[0];
+    entry->PaperFormat_Width = sizes.values[1];
+    entry->ShownPaperFormat_Height = sizes.values[2];
+    entry->ShownPaperFormat_Width = sizes.values[3];
     entry->ShowCaseType = 1;
     for (int i = 0; i < 4; ++i)
         if (rbType[i]->isChecked())
