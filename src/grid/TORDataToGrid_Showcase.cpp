@@ -42,12 +42,7 @@ void formatEntryRow(HtmlGrid *grid, int row)
     grid->MergeCells(7, row, 2, 1);
 }
 
-struct FixedText {
-    int col, row, cols, rows;
-    const char *text; // UTF-8
-};
-
-const FixedText kFixedTexts[] = {
+const HtmlGridText kFixedTexts[] = {
     {0, 0, 1, 3, "Art der Bestellung:"},
     {1, 0, 7, 1, "(leer)"},
     {1, 2, 7, 1, "zusätzl. Sammel-HLW mit allen Zügen von allen Gleisen"},
@@ -121,11 +116,7 @@ bool TORDataToGrid::BuildShowcaseGrid(HtmlGrid *grid)
         grid->SetColWidth(9, 60);
         grid->SetRowHeight(10, RowHeight);
 
-        for (const FixedText &t : kFixedTexts) {
-            grid->SetCell(t.col, t.row, QString::fromUtf8(t.text));
-            if (t.cols > 1 || t.rows > 1)
-                grid->MergeCells(t.col, t.row, t.cols, t.rows);
-        }
+        grid->SetTexts(kFixedTexts);
 
         // Every entry row shows the case kind (5-6) and the copies (7-8) joined. Two-row
         // blocks, one per row, would each replace the block of the row above.

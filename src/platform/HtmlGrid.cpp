@@ -713,6 +713,16 @@ QString HtmlGrid::HintText(int col, int row) const
 
 // ---------------------------------------------------------------- export
 
+void HtmlGrid::SetTexts(const HtmlGridText *texts, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const HtmlGridText &t = texts[i];
+        SetCell(t.col, t.row, QString::fromUtf8(t.text));
+        if (t.cols > 1 || t.rows > 1)
+            MergeCells(t.col, t.row, t.cols, t.rows);
+    }
+}
+
 QString HtmlGrid::ToHtmlTable() const
 {
     QString html;

@@ -6,6 +6,12 @@
 #include <functional>
 
 class HtmlGridModel;
+
+// A fixed text of a form-like grid: its cell, the block it spans and the text (UTF-8).
+struct HtmlGridText {
+    int col, row, cols, rows;
+    const char *text;
+};
 class QMouseEvent;
 class QKeyEvent;
 
@@ -73,6 +79,10 @@ public:
     // Merges a block starting at (col, row); a later request that overlaps an earlier block
     // replaces the overlapped blocks.
     void MergeCells(int col, int row, int cols, int rows);
+    // Writes each text into its cell and merges its block when it spans more than one cell.
+    void SetTexts(const HtmlGridText *texts, int count);
+    template <int N>
+    void SetTexts(const HtmlGridText (&texts)[N]) { SetTexts(texts, N); }
     void SplitCell(int col, int row);
     bool IsMergedCell(int col, int row) const;     // part of a block larger than one cell
     QRect MergedRect(int col, int row) const;      // x = col, y = row of the block; 1x1 if none

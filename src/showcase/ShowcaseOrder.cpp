@@ -15,12 +15,7 @@ namespace {
 
 const char *const kOccasions[3] = {"Fahrplanwechsel", "EVU", "Sonstiges"};
 
-struct HeaderCell {
-    int col, row, cols, rows;
-    const char *text; // UTF-8
-};
-
-const HeaderCell kHeader[] = {
+const HtmlGridText kHeader[] = {
     {0, 1, 1, 3, "Gleis:"},
     {1, 1, 4, 1, "Aushangformat:"},
     {1, 2, 2, 1, "Gesamtgrösse:"},
@@ -94,11 +89,7 @@ void BuildHeader(HtmlGrid *grid, bool collective)
                             ? QStringLiteral("Angaben zum Bestellen eines Sammel-Haltweisers mit allen Gleisen:")
                             : QStringLiteral("Angaben zum Bestellen von Haltweisern für einzelne Gleise:"));
     grid->MergeCells(0, 0, kColumns, 1);
-    for (const HeaderCell &h : kHeader) {
-        grid->SetCell(h.col, h.row, QString::fromUtf8(h.text));
-        if (h.cols > 1 || h.rows > 1)
-            grid->MergeCells(h.col, h.row, h.cols, h.rows);
-    }
+    grid->SetTexts(kHeader);
     for (int row = 0; row < kHeaderRows; ++row)
         for (int col = 0; col < kColumns; ++col) {
             grid->SetCellBold(col, row, true);
