@@ -2,10 +2,13 @@
 #include "platform/AppPaths.h"
 #include "platform/LocaleNumbers.h"
 #include "platform/Messages.h"
+#include "platform/TRadioGroup.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QTimer>
 #include <QDir>
@@ -28,6 +31,7 @@ private slots:
     void backupDirFollowsEnvironment();
     void scriptedResponderRecordsAndAnswers();
     void fileDialogsStartInAFolderThatExists();
+    void radioGroupFillsColumnByColumn();
 };
 
 void TestPlatform::strToFloat_data()
@@ -192,4 +196,30 @@ void TestPlatform::fileDialogsStartInAFolderThatExists()
 }
 
 QTEST_MAIN(TestPlatform)
+void TestPlatform::radioGroupFillsColumnByColumn()
+{
+    TRadioGroup group("Sprachauswahl", {"DE", "DE/EN", "DE/FR", "DE/EN/FR"}, 2);
+    QCOMPARE(group.title(), QString("Sprachauswahl"));
+    QCOMPARE(group.Count(), 4);
+    QCOMPARE(group.ItemIndex(), -1);
+    auto *grid = qobject_cast<QGridLayout *>(group.layout());
+    QVERIFY(grid);
+    int row = -1, col = -1, rs = 0, cs = 0;
+    grid->getItemPosition(grid->indexOf(group.Button(2)), &row, &col, &rs, &cs);
+    QCOMPARE(QPoint(col, row), QPoint(1, 0)); // "DE/FR" heads the second column
+    QList<int> clicked;
+    connect(&group, &TRadioGroup::ItemClicked, [&](int i) { clicked << i; });
+    group.Button(3)->click();
+    QCOMPARE(group.ItemIndex(), 3);
+    QCOMPARE(clicked, QList<int>{3});
+    group.SetItemIndex(1);
+    QCOMPARE(group.ItemIndex(), 1);
+    group.SetItemIndex(-1);
+    QCOMPARE(group.ItemIndex(), -1);
+    group.Button(0)->click(); // still one at a time afterwards
+    group.Button(2)->click();
+    QCOMPARE(group.ItemIndex(), 2);
+    QVERIFY(!group.Button(0)->isChecked());
+}
+
 #include "tst_platform.moc"
