@@ -813,6 +813,17 @@ void TestOrders::windowsSpeakGermanAndFit()
     w->resize(1024, 700);
     QTest::qWait(50);
     QVERIFY2(w->minimumSizeHint().width() <= 1024, qPrintable(QString::number(w->minimumSizeHint().width())));
+    record()->PartNumber = "B-2026-0815";
+    record()->ExtraOrder = true;
+    record()->Specimens = 2;
+    record()->ShowCaseCount = 2;
+    record()->PaperFormat_Height = 118.9;
+    record()->PaperFormat_Width = 84.1;
+    record()->VisiblePaperFormat_Height = 114;
+    record()->VisiblePaperFormat_Width = 80;
+    HtmlGrid summary;
+    FormEditPartNumber(*form())->Prepare(&summary, 2, 1);
+    FormShowcaseFormat(*form())->Prepare(&summary, 14, 1);
     QList<QDialog *> dialogs = {w, FormEditPartNumber(*form()), FormShowcaseFormat(*form())};
     for (int tab = 0; tab < 2; ++tab) {
         w->PageControl1->setCurrentIndex(tab);
