@@ -81,6 +81,9 @@ const HtmlGridText kFixedTexts[] = {
 
 QString real(double value) { return LocaleNumbers::FloatToStr(value); }
 
+// Cells are HTML fragments: typed text shows as typed, "<" and "&" included.
+QString plain(const QString &text) { return text.toHtmlEscaped(); }
+
 } // namespace
 
 bool TORDataToGrid::BuildShowcaseGrid(HtmlGrid *grid)
@@ -141,17 +144,17 @@ bool TORDataToGrid::FillShowcaseGrid(HtmlGrid *grid)
         if (grid->RowCount() < kFirstEntryRow)
             grid->SetRowCount(kFirstEntryRow);
 
-        grid->SetCell(1, 7, sc->PartNumber);
+        grid->SetCell(1, 7, plain(sc->PartNumber));
         grid->SetCell(1, 3, QString::number(sc->Specimens));
         grid->SetCell(3, 5, real(sc->PaperFormat_Height));
         grid->SetCell(5, 5, real(sc->PaperFormat_Width));
         grid->SetCell(5, 3, QString::number(sc->ShowCaseCount));
-        grid->SetCell(1, 0, sc->OrderKind);
+        grid->SetCell(1, 0, plain(sc->OrderKind));
         grid->SetCell(7, 5, real(sc->VisiblePaperFormat_Height));
         grid->SetCell(9, 5, real(sc->VisiblePaperFormat_Width));
         grid->SetCell(8, 2, sc->ExtraOrder ? QStringLiteral("Ja") : QStringLiteral("Nein"));
-        grid->SetCell(6, 7, sc->OrderRangeFrom.isEmpty() ? QString() : sc->OrderRangeFrom);
-        grid->SetCell(8, 7, sc->OrderRangeTo.isEmpty() ? QString() : sc->OrderRangeTo);
+        grid->SetCell(6, 7, plain(sc->OrderRangeFrom));
+        grid->SetCell(8, 7, plain(sc->OrderRangeTo));
 
         for (int row = kFirstEntryRow; row < grid->RowCount(); ++row)
             for (int col : {0, 1, 2, 3, 4, 5, 7, 9})
@@ -172,7 +175,7 @@ bool TORDataToGrid::FillShowcaseGrid(HtmlGrid *grid)
             if (!entry)
                 continue;
             const int row = kFirstEntryRow + i;
-            grid->SetCell(0, row, entry->Gleis);
+            grid->SetCell(0, row, plain(entry->Gleis));
             grid->SetCell(1, row, real(entry->PaperFormat_Height));
             grid->SetCell(2, row, real(entry->PaperFormat_Width));
             grid->SetCell(3, row, real(entry->ShownPaperFormat_Height));

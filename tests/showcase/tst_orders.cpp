@@ -626,14 +626,15 @@ void TestOrders::formatDialog()
     QVERIFY(d->eTrack->text().isEmpty());
     QVERIFY(d->rbType[0]->isChecked());
     QVERIFY(!d->btDeleteRow->isEnabled());
-    d->eTrack->setText("9");
+    d->eTrack->setText("<9>");
     QTest::mouseClick(d->btOk, Qt::LeftButton);
     QCOMPARE(record()->RowCount(), 2);
-    QCOMPARE(summary.Cell(0, 14), QString("9"));
+    QCOMPARE(record()->RowAt(1)->Gleis, QString("<9>"));
+    QCOMPARE(summary.Cell(0, 14), QString("&lt;9&gt;")); // shown as typed
     d->Prepare(&summary, 13, 0);
     QTest::mouseClick(d->btDeleteRow, Qt::LeftButton);
     QCOMPARE(record()->RowCount(), 1);
-    QCOMPARE(summary.Cell(0, 13), QString("9"));
+    QCOMPARE(HtmlGrid::PlainText(summary.Cell(0, 13)), QString("<9>"));
 }
 
 void TestOrders::partNumberDialog()
