@@ -84,6 +84,7 @@ TFormVitrine::TFormVitrine(QWidget *parent) : QDialog(parent)
     btTo->setObjectName(QStringLiteral("btTo"));
     for (QLineEdit *e : {eFrom, eTo}) {
         e->setReadOnly(true);
+        e->setFocusPolicy(Qt::ClickFocus); // Tab goes on to the "..." button
         e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 24);
     }
 
