@@ -116,18 +116,21 @@ QByteArray DriverText(const QByteArray &ps2writeOutput)
 }
 
 bool Print(const QString &library, const std::function<bool(const QString &)> &renderPdf, QWidget *parent,
-           const QString &fileName, QString *fileWritten)
+           const QString &fileName, bool *cancelled)
 {
+    if (cancelled)
+        *cancelled = false;
     if (!Installed(library))
         return false;
     QString target = fileName;
     if (target.isEmpty()) {
         PrintToFileDialog dialog(parent);
-        if (Messages::ExecModal(&dialog) != QDialog::Accepted)
+        target = Messages::ExecModal(&dialog) == QDialog::Accepted ? dialog.FileName() : QString();
+        if (target.isEmpty()) {
+            if (cancelled)
+                *cancelled = true;
             return false;
-        target = dialog.FileName();
-        if (target.isEmpty())
-            return false;
+        }
     }
     QTemporaryDir work;
     if (!work.isValid())
@@ -150,8 +153,6 @@ bool Print(const QString &library, const std::function<bool(const QString &)> &r
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
         return false;
-    if (fileWritten)
-        *fileWritten = target;
     return true;
 }
 

@@ -18,9 +18,10 @@ bool Installed(const QString &library);
 
 // Asks for the output file in the print-to-file dialog (unless fileName is given), lets
 // renderPdf write the document into the PDF file it is handed, and converts it into the output
-// file. False when the dialog was cancelled or a step failed; the output file is then untouched.
+// file. False when the dialog was cancelled (cancelled is then set, if given) or a step failed;
+// the output file is then untouched.
 bool Print(const QString &library, const std::function<bool(const QString &pdfFile)> &renderPdf,
-           QWidget *parent, const QString &fileName = QString(), QString *fileWritten = nullptr);
+           QWidget *parent, const QString &fileName = QString(), bool *cancelled = nullptr);
 
 // The printer's PostScript for ps2write's output: each page's size set before its
 // "%%EndPageSetup" with the device-like coordinates around the comment, every line ended by
