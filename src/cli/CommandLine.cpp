@@ -283,7 +283,7 @@ bool printWithBanner(const Options &o, const TConfiguration &cfg, const TPrintSe
         Messages::Error(TOREPS::MsgPathMissing());
         return false;
     }
-    const QString library = TOREPS::LibraryFor(cfg.GhostScriptPath);
+    const QString library = PostScriptPrinter::Library();
     if (cfg.PostScriptPrinterName != PostScriptPrinter::Name() || !PostScriptPrinter::Installed(library)) {
         Messages::Error(PosterJob::MsgNoPrinterDriver());
         err(PosterJob::MsgPrintFailed());

@@ -3,6 +3,7 @@
 #include "platform/Ghostscript.h"
 #include "platform/Messages.h"
 #include "platform/PrintToFileDialog.h"
+#include "platform/Registry.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -86,6 +87,8 @@ bool pageSize(const QByteArray &text, qsizetype pos, QByteArray &width, QByteArr
 namespace PostScriptPrinter {
 
 QString Name() { return QStringLiteral("Haltweiser PostScript"); }
+
+QString Library() { return SystemRegistry::GhostscriptDll(); }
 
 bool Installed(const QString &library) { return !library.isEmpty() && library != QLatin1String("0"); }
 

@@ -13,8 +13,11 @@ class QWidget;
 namespace PostScriptPrinter {
 // The name the printer is installed under.
 QString Name();
+// The Ghostscript library the printer works with: the one installed on this machine, found as a
+// driver finds it, independent of the program's own configuration.
+QString Library();
 // The printer is there when the Ghostscript library it needs is (library is not "0" or empty).
-bool Installed(const QString &library);
+bool Installed(const QString &library = Library());
 
 // Asks for the output file in the print-to-file dialog (unless fileName is given), lets
 // renderPdf write the document into the PDF file it is handed, and converts it into the output

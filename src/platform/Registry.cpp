@@ -123,6 +123,27 @@ QString SystemRegistry::FindGhostscriptLibrary(const QStringList &folders, QStri
     return best;
 }
 
+QString SystemRegistry::GhostscriptDll()
+{
+    static SystemRegistry system;
+    for (const char *base : {"SOFTWARE\\AFPL Ghostscript", "SOFTWARE\\GPL Ghostscript"}) {
+        const QString path = QLatin1String(base);
+        const Key key = system.OpenKey(path);
+        if (!key)
+            continue;
+        QString version, dll;
+        if (system.EnumKey(key, 0, 256, version))
+            if (const Key sub = system.OpenKey(path + QLatin1Char('\\') + version)) {
+                system.ReadText(sub, QStringLiteral("GS_DLL"), 4096, dll);
+                system.CloseKey(sub);
+            }
+        system.CloseKey(key);
+        if (!dll.isEmpty())
+            return dll;
+    }
+    return QString();
+}
+
 SystemRegistry::SystemRegistry()
 {
 #ifndef Q_OS_WIN

@@ -59,6 +59,10 @@ public:
     bool ReadText(Key key, const QString &valueName, int bufferBytes, QString &value) override;
     void CloseKey(Key key) override;
 #endif
+    // The Ghostscript library this machine's registry names (GS_DLL of the first version under
+    // AFPL or GPL Ghostscript), whatever registry the program reads through; empty when none.
+    // What a printer driver of the system would use.
+    static QString GhostscriptDll();
     // The Ghostscript library among the folders given (highest version first) and its version
     // as the file name tells it ("10.00" for libgs.so.10.00); empty when there is none.
     static QString FindGhostscriptLibrary(const QStringList &folders, QString *version = nullptr);

@@ -60,11 +60,11 @@ const QString &MsgOpenEpsPdf()
 
 QString PdfPrinterName() { return QStringLiteral("PDF-Datei (Haltweiser)"); }
 
-QStringList InstalledPrinters(const TConfiguration &cfg)
+QStringList InstalledPrinters()
 {
     QStringList names{PdfPrinterName()};
     // The PostScript printer needs Ghostscript, as a driver would need its filter.
-    if (PostScriptPrinter::Installed(TOREPS::LibraryFor(cfg.GhostScriptPath)))
+    if (PostScriptPrinter::Installed(PostScriptPrinter::Library()))
         names << PostScriptPrinter::Name();
     names << QPrinterInfo::availablePrinterNames();
     return names;

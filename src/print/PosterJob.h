@@ -65,7 +65,7 @@ TScaleResult ComputeScale(const TPrintSettings &settings, int trainCount, const 
 QString PdfPrinterName();
 // The printers a print can choose: the PDF printer, the PostScript file printer when Ghostscript
 // is there for it, and the system's.
-QStringList InstalledPrinters(const TConfiguration &cfg);
+QStringList InstalledPrinters();
 
 // Where the banner of a run goes: the report's left margin (the designed one unless the scale
 // computation set one), the sheet height as typed, the final scale, and the configuration's

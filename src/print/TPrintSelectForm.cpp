@@ -428,9 +428,7 @@ bool TPrintSelectForm::BuildPages(QList<TPosterPage> &pages)
     return PosterJob::BuildPages(Configuration(), m_showCase, settings, tracks, pages);
 }
 
-QString TPrintSelectForm::postScriptLibrary() const { return TOREPS::LibraryFor(Configuration().GhostScriptPath); }
-
-QStringList TPrintSelectForm::installedPrinters() const { return PosterJob::InstalledPrinters(Configuration()); }
+QStringList TPrintSelectForm::installedPrinters() const { return PosterJob::InstalledPrinters(); }
 
 QPrinter *TPrintSelectForm::systemPrinter()
 {
@@ -501,7 +499,7 @@ bool TPrintSelectForm::printToDevice(const QList<TPosterPage> &pages, bool *canc
     if (cbPrinter->currentText() == PostScriptPrinter::Name()) {
         bool dialogCancelled = false;
         const bool ok = PostScriptPrinter::Print(
-            postScriptLibrary(), [&](const QString &pdf) { return PrintPagesToPdf(pages, pdf, step); }, this,
+            PostScriptPrinter::Library(), [&](const QString &pdf) { return PrintPagesToPdf(pages, pdf, step); }, this,
             QString(), &dialogCancelled);
         // Cancelling the dialog for the output file ends the print without a fault.
         if (dialogCancelled && cancelled)

@@ -91,7 +91,6 @@ public:
 
 private:
     void chooseBanner();
-    QString postScriptLibrary() const;
     QStringList installedPrinters() const;
     void dinA4Toggled(bool on);
     void headerOrLegendToggled(bool on);
