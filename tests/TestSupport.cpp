@@ -73,7 +73,7 @@ TORTrain *MakeTrain(const QString &time, const QString &no, const QStringList &o
     return t;
 }
 
-QImage RenderPdfPage(const QString &pdf, int dpi)
+QImage RenderPdfPage(const QString &pdf, int dpi, int page)
 {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     QTemporaryDir out;
@@ -82,7 +82,7 @@ QImage RenderPdfPage(const QString &pdf, int dpi)
     QProcess p;
     p.setStandardErrorFile(QProcess::nullDevice()); // its warnings about Type 3 glyphs say nothing here
     p.start(tool, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                   QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf,
+                   QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf,
                    out.filePath(QStringLiteral("page"))});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return QImage();
