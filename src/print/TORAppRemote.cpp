@@ -112,12 +112,13 @@ int TORAppRemote::pressModifiers(int modifiers)
 
 void TORAppRemote::releaseModifiers(int modifiers)
 {
+    // Releases go out even past the limit, so no modifier stays down after a cut-off sequence.
     if (modifiers & Alt)
-        send(false, VK::Menu, GermanLayout::ScanCode(VK::Menu));
+        m_sink->Send(KeyStroke{false, VK::Menu, GermanLayout::ScanCode(VK::Menu)});
     if (modifiers & Ctrl)
-        send(false, VK::Control, GermanLayout::ScanCode(VK::Control));
+        m_sink->Send(KeyStroke{false, VK::Control, GermanLayout::ScanCode(VK::Control)});
     if (modifiers & Shift)
-        send(false, VK::Shift, GermanLayout::ScanCode(VK::Shift));
+        m_sink->Send(KeyStroke{false, VK::Shift, GermanLayout::ScanCode(VK::Shift)});
 }
 
 void TORAppRemote::typePlain(char c)

@@ -478,8 +478,10 @@ void TestEps::keySequencesAreBounded()
     QElapsedTimer clock;
     clock.start();
     remote.TypeKeys("+{+{+{+{x 1000} 1000} 1000} 1000}");
-    QVERIFY(sink.strokes.size() <= TORAppRemote::MaxStrokes);
+    QVERIFY(sink.strokes.size() <= TORAppRemote::MaxStrokes + 3);
     QVERIFY(clock.elapsed() < 10000);
+    // Shift is let go even though the limit cut the sequence off.
+    QCOMPARE(describe({sink.strokes.last()}), QString("-Shift"));
 }
 
 void TestEps::foregroundTitleIsCutAndTrimmed()
