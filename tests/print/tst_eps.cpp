@@ -98,6 +98,13 @@ QString exampleBanner() { return QStringLiteral(HALTWEISER_SOURCE_DIR "/examples
 
 bool haveGhostscript() { return PostScriptPrinter::Installed(); }
 
+// "Optionen › EPS Druck" and a banner in the field.
+void showBannerGroup(TPrintSelectForm *w, const QString &banner)
+{
+    w->meEPSDruck->trigger();
+    w->eWerbung->setText(banner);
+}
+
 // The ground of the example banner: night blue.
 bool isBannerBlue(const QColor &c)
 {
@@ -546,8 +553,7 @@ void TestEps::epsGroupAndBannerField()
 void TestEps::blankBannerFieldPrintsNothing()
 {
     withWindow([&](TPrintSelectForm *w) {
-        w->meEPSDruck->trigger();
-        w->eWerbung->setText("   ");
+        showBannerGroup(w, "   ");
         w->btEPSPrint->click();
         QCOMPARE(m_window.responder->Texts(), QStringList{TOREPS::MsgPathMissing()});
         QVERIFY(w->isVisible());
@@ -559,8 +565,7 @@ void TestEps::missingPrinterDriverEndsThePrint()
 {
     withWindow([&](TPrintSelectForm *w) {
         Configuration().PostScriptPrinterName = "Anderer PostScript-Drucker";
-        w->meEPSDruck->trigger();
-        w->eWerbung->setText(exampleBanner());
+        showBannerGroup(w, exampleBanner());
         w->btEPSPrint->click();
         QCOMPARE(m_window.responder->Texts(), (QStringList{PosterJob::MsgNoPrinterDriver(), PosterJob::MsgPrintFailed()}));
         QVERIFY(!w->isVisible());
@@ -574,8 +579,7 @@ void TestEps::timerTypesOnlyIntoTheDialogInFront()
     RecordingSink sink;
     SinkScope scope(&sink);
     withWindow([&](TPrintSelectForm *w) {
-        w->meEPSDruck->trigger();
-        w->eWerbung->setText(exampleBanner());
+        showBannerGroup(w, exampleBanner());
         bool asked = false;
         m_window.responder->modalHandlers << [&](QDialog *d) {
             asked = qobject_cast<PrintToFileDialog *>(d) != nullptr;
@@ -619,8 +623,7 @@ void TestEps::failedConversionKeepsTheFilesAndStillAsks()
     withWindow([&](TPrintSelectForm *w) {
         TConfiguration &cfg = Configuration();
         cfg.GhostScriptPath = "0";
-        w->meEPSDruck->trigger();
-        w->eWerbung->setText(exampleBanner());
+        showBannerGroup(w, exampleBanner());
         m_window.responder->modalHandlers << [&](QDialog *d) {
             auto *dialog = qobject_cast<PrintToFileDialog *>(d);
             if (!dialog)
@@ -659,8 +662,7 @@ void TestEps::epsPrintEndToEnd()
     clock.start();
     withWindow([&](TPrintSelectForm *w) {
         const TConfiguration &cfg = Configuration();
-        w->meEPSDruck->trigger();
-        w->eWerbung->setText(exampleBanner());
+        showBannerGroup(w, exampleBanner());
         QString typed;
         m_window.responder->modalHandlers << [&](QDialog *d) {
             auto *dialog = qobject_cast<PrintToFileDialog *>(d);
