@@ -71,7 +71,7 @@ void TestCommandLine::helpListsTheOptions()
     QVERIFY(r.out.contains("--help"));
     QVERIFY(r.out.contains("--yes"));
     for (const char *o : {"--import", "--open", "--save", "--station", "--valid-from", "--valid-to",
-                          "--distribute", "--sort time|number"})
+                          "--distribute", "--sort time|number", "--eps-banner"})
         QVERIFY2(r.out.contains(o), o);
 }
 

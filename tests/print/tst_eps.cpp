@@ -135,6 +135,7 @@ private slots:
     void foregroundTitleIsCutAndTrimmed();
 
     void epsGroupAndBannerField();
+    void postScriptPrinterWritesEveryPageWithItsSetUp();
     void blankBannerFieldPrintsNothing();
     void missingPrinterDriverEndsThePrint();
     void timerTypesOnlyIntoTheDialogInFront();
@@ -548,6 +549,39 @@ void TestEps::epsGroupAndBannerField()
                 QVERIFY(w->cbPrinter->findText(PostScriptPrinter::Name()) > 0);
         },
         "  /bilder/banner.eps ");
+}
+
+void TestEps::postScriptPrinterWritesEveryPageWithItsSetUp()
+{
+    if (!haveGhostscript())
+        QSKIP("Ghostscript is not installed");
+    withWindow([&](TPrintSelectForm *w) {
+        w->eMaxRows->setText("8"); // 20 trains: three sheets
+        w->cbPrinter->setCurrentText(PostScriptPrinter::Name());
+        const QString file = m_window.dir->filePath("plakat.ps");
+        m_window.responder->modalHandlers << [&](QDialog *d) {
+            auto *dialog = qobject_cast<PrintToFileDialog *>(d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            dialog->eFileName->setText(file);
+            return int(QDialog::Accepted);
+        };
+        w->btPrint->click();
+        QCOMPARE(m_window.responder->Texts(MessageResponder::Kind::Information), QStringList{PosterJob::MsgPrintDone()});
+        QCOMPARE(m_window.responder->Texts(MessageResponder::Kind::Modal), QStringList{PrintToFileDialog::Title()});
+        const QByteArray ps = readFile(file);
+        QVERIFY(ps.startsWith("%!PS"));
+        QCOMPARE(ps.count("\r\n%%EndPageSetup\r\n"), 3);
+        QCOMPARE(ps.count('\n'), ps.count("\r\n"));
+        // It is sound PostScript: converted back, it has the three sheets of the poster size.
+        const QString pdf = m_window.dir->filePath("zurueck.pdf");
+        TOREPS eps("b.eps", file, file, pdf, "0");
+        QVERIFY(eps.ConvertToPdf(file, pdf, "0"));
+        const QImage third = TestSupport::RenderPdfPage(pdf, 10, 3);
+        QVERIFY(!third.isNull());
+        QVERIFY(qAbs(third.width() * 25.4 / 10 - 1050) < 5);
+        QVERIFY(TestSupport::RenderPdfPage(pdf, 10, 4).isNull());
+    });
 }
 
 void TestEps::blankBannerFieldPrintsNothing()
