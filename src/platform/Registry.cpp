@@ -6,6 +6,7 @@
 #include <QVersionNumber>
 
 #ifdef Q_OS_WIN
+#include <string>
 #include <windows.h>
 #endif
 

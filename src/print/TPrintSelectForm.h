@@ -53,8 +53,6 @@ public:
     // One tick of EpsTimer: types the PostScript file name into the print-to-file dialog once it
     // is in front.
     void EpsTimerTimer();
-    // Where and how large the banner goes for the last print run.
-    TEpsPlacement LastPlacement() const { return m_placement; }
     // Lays out the pages the print would send; false (with the messages shown) when it cannot.
     bool BuildPages(QList<TPosterPage> &pages);
     void ShowPreview();
