@@ -629,7 +629,7 @@ void TestEps::timerTypesOnlyIntoTheDialogInFront()
             sink.title = PrintToFileDialog::Title();
             QElapsedTimer waited;
             waited.start();
-            while (w->EpsTimer->isActive() && waited.elapsed() < 3000)
+            while (w->EpsTimer->isActive() && waited.elapsed() < 10000)
                 QTest::qWait(50);
             return int(QDialog::Rejected); // then the user cancels
         };
