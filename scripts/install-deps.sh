@@ -6,7 +6,7 @@ PKGS=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libxml2-dev libxml2-utils
-  libgs-dev ghostscript
+  libgs10 libgs-dev ghostscript
   python3 python3-fonttools fonts-symbola
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35 fontconfig
   poppler-utils xvfb xauth

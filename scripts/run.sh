@@ -16,5 +16,9 @@ else
   build/bin/haltweiser --yes --import examples/mannheim_hbf.csv --distribute --sort time \
     --station "Mannheim Hbf" --valid-from 13.12.2026 --valid-to 12.12.2027 --save out/mannheim_hbf.xml \
     --pdf out/mannheim_hbf.pdf --all
-  echo "Fertig: Transferdatei $(pwd)/out/mannheim_hbf.xml, Plakate $(pwd)/out/mannheim_hbf.pdf"
+  # The same posters with the example advertising banner, through PostScript and Ghostscript.
+  build/bin/haltweiser --yes --open out/mannheim_hbf.xml --pdf out/mannheim_hbf_banner.pdf --all \
+    --eps-banner examples/werbebanner_mannheim.eps
+  echo "Fertig: Transferdatei $(pwd)/out/mannheim_hbf.xml, Plakate $(pwd)/out/mannheim_hbf.pdf" \
+       "und mit Werbebanner $(pwd)/out/mannheim_hbf_banner.pdf"
 fi

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace TestSupport {
 
@@ -69,6 +71,28 @@ TORTrain *MakeTrain(const QString &time, const QString &no, const QStringList &o
         t->AppendWaggon(w);
     }
     return t;
+}
+
+QImage RenderPdfPage(const QString &pdf, int dpi, int page)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    QTemporaryDir out;
+    if (tool.isEmpty() || !out.isValid())
+        return QImage();
+    QProcess p;
+    p.setStandardErrorFile(QProcess::nullDevice()); // its warnings about Type 3 glyphs say nothing here
+    p.start(tool, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                   QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf,
+                   out.filePath(QStringLiteral("page"))});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QImage();
+    return QImage(out.filePath(QStringLiteral("page.png")));
+}
+
+QColor ColourAtMm(const QImage &page, int dpi, double xMm, double yMm)
+{
+    const QPoint at(int(xMm / 25.4 * dpi), int(yMm / 25.4 * dpi));
+    return page.valid(at) ? page.pixelColor(at) : QColor();
 }
 
 } // namespace TestSupport

@@ -1,4 +1,5 @@
 #pragma once
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -24,4 +25,9 @@ void UseShippedFiles(const QTemporaryDir &dir);
 // An ICE to Hamburg with the given objects: one-character digit codes are wagons, the rest
 // heads, locomotives and arrows. The caller owns it.
 TORTrain *MakeTrain(const QString &time, const QString &no, const QStringList &objects);
+// A page of a PDF file (counted from 1) as pdftoppm renders it at the resolution; null when
+// pdftoppm is missing or fails, or the page does not exist.
+QImage RenderPdfPage(const QString &pdf, int dpi, int page = 1);
+// The colour at a point given in millimetres from the page's top left corner.
+QColor ColourAtMm(const QImage &page, int dpi, double xMm, double yMm);
 } // namespace TestSupport

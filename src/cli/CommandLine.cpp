@@ -9,7 +9,9 @@
 #include "model/TORTrain.h"
 #include "platform/Fonts.h"
 #include "platform/Messages.h"
+#include "platform/PostScriptPrinter.h"
 #include "print/PosterJob.h"
+#include "print/TOREPS.h"
 #include "showcase/ShowcaseOrder.h"
 #include "showcase/TORShowCase.h"
 
@@ -61,6 +63,8 @@ struct Options {
     bool stretchGiven = false;
     QString height, width;  // mm, as typed
     int trains = -1;
+    QString epsBanner;
+    bool epsGiven = false;
 };
 
 // A whole number within [low, high] from args[i + 1]; false with a message otherwise.
@@ -212,6 +216,13 @@ bool parse(const QStringList &args, Options &o, QString &error)
         } else if (a == QLatin1String("--height") || a == QLatin1String("--width")) {
             if (!mmArgument(args, i, a == QLatin1String("--height") ? o.height : o.width, error))
                 return false;
+        } else if (a == QLatin1String("--eps-banner")) {
+            if (i + 1 >= args.size()) {
+                error = QStringLiteral("--eps-banner erwartet eine EPS-Datei");
+                return false;
+            }
+            o.epsBanner = args[++i];
+            o.epsGiven = true;
         } else if (a == QLatin1String("--trains")) {
             if (!intArgument(args, i, 1, 99, o.trains, error))
                 return false;
@@ -227,10 +238,10 @@ bool parse(const QStringList &args, Options &o, QString &error)
     const bool document = !o.importFile.isEmpty() || !o.openFile.isEmpty();
     const bool posterOption = !o.track.isEmpty() || o.allTracks || o.collective || o.language != 0
                               || o.noHeader || o.noLegend || o.dinA4 || o.stretchGiven
-                              || !o.height.isEmpty() || !o.width.isEmpty() || o.trains > 0;
+                              || !o.height.isEmpty() || !o.width.isEmpty() || o.trains > 0 || o.epsGiven;
     if (posterOption && o.pdfFile.isEmpty()) {
         error = QStringLiteral("--track, --all, --collective, --language, --no-header, --no-legend, --din-a4, "
-                               "--stretch, --height, --width und --trains gelten nur mit --pdf");
+                               "--stretch, --height, --width, --trains und --eps-banner gelten nur mit --pdf");
         return false;
     }
     if (!o.pdfFile.isEmpty() && !document) {
@@ -268,6 +279,45 @@ void printTracks()
                 objects += int(train->Waggons().size());
             out(QStringLiteral("%1\t%2\t%3\n").arg(t->No).arg(t->Trains.size()).arg(objects));
         }
+}
+
+// The EPS print without windows: the posters go to the PostScript printer (into the configured
+// PostScript file, as the editor types it into the printer's dialog), the banner is merged into
+// every page and the result converted into the PDF file of --pdf.
+bool printWithBanner(const Options &o, const TConfiguration &cfg, const TPrintSettings &settings,
+                     const QList<TORTrack *> &tracks, const QList<TPosterPage> &pages)
+{
+    if (o.epsBanner.trimmed().isEmpty()) {
+        Messages::Error(TOREPS::MsgPathMissing());
+        return false;
+    }
+    const QString library = PostScriptPrinter::Library();
+    if (cfg.PostScriptPrinterName != PostScriptPrinter::Name() || !PostScriptPrinter::Installed(library)) {
+        Messages::Error(PosterJob::MsgNoPrinterDriver());
+        err(PosterJob::MsgPrintFailed());
+        return false;
+    }
+    if (cfg.PostScriptPath.trimmed().isEmpty() || cfg.OutputPath.trimmed().isEmpty()) {
+        err(QStringLiteral("PostScriptPath und OutputPath im Abschnitt [EPS] der Konfiguration fehlen."));
+        return false;
+    }
+    const TScaleResult scale = PosterJob::ComputeScale(
+        settings, settings.Collective || tracks.isEmpty() ? 0 : int(tracks.first()->Trains.size()),
+        TReportGeometry::Of(settings.Header, settings.Legend));
+    if (!PostScriptPrinter::Print(library, [&](const QString &pdf) { return PrintPagesToPdf(pages, pdf); }, nullptr,
+                                  cfg.PostScriptPath)) {
+        err(PosterJob::MsgPrintFailed());
+        return false;
+    }
+    TOREPS eps(o.epsBanner, cfg.PostScriptPath, cfg.OutputPath, QFileInfo(o.pdfFile).absoluteFilePath(),
+               cfg.GhostScriptPath);
+    eps.Placement = PosterJob::EpsPlacement(cfg, settings, scale);
+    eps.Placement.Scale = scale.Ok ? scale.Scale : 0;
+    if (!eps.Process()) {
+        Messages::Error(TOREPS::MsgFailed());
+        return false;
+    }
+    return true;
 }
 
 // Prints the posters the options ask for into one PDF file.
@@ -330,7 +380,10 @@ bool printPosters(const Options &o, TMainForm *form)
         err(PosterJob::MsgPrintFailed());
         return false;
     }
-    if (!PrintPagesToPdf(pages, o.pdfFile)) {
+    if (o.epsGiven) {
+        if (!printWithBanner(o, form->Config(), settings, tracks, pages))
+            return false;
+    } else if (!PrintPagesToPdf(pages, o.pdfFile)) {
         err(QStringLiteral("PDF-Datei konnte nicht geschrieben werden: %1").arg(o.pdfFile));
         return false;
     }
@@ -386,7 +439,9 @@ QString HelpText()
         "  --stretch N     mit --din-a4: um N Prozent vergrößern (0..90)\n"
         "  --height MM     Blatthöhe (Standard 1380)\n"
         "  --width MM      Blattbreite (Standard 1050)\n"
-        "  --trains N      höchstens N Züge je Blatt (Standard 56, mit --din-a4 15)\n");
+        "  --trains N      höchstens N Züge je Blatt (Standard 56, mit --din-a4 15)\n"
+        "  --eps-banner EPS  mit Werbebanner: über den PostScript-Drucker und Ghostscript, das Banner\n"
+        "                  auf jeder Seite (Lage und Größe: EPS_* im Abschnitt [EPS] der Konfiguration)\n");
 }
 
 int Run(const QStringList &arguments)

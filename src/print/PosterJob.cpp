@@ -4,12 +4,14 @@
 #include "model/TORTrack.h"
 #include "platform/LocaleNumbers.h"
 #include "platform/Messages.h"
+#include "platform/PostScriptPrinter.h"
 #include "showcase/TORShowCase.h"
 
 #include <QDir>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPrinterInfo>
 #include <cmath>
 
 namespace PosterJob {
@@ -43,6 +45,43 @@ const QString &MsgPrintDone()
 {
     static const QString s = QStringLiteral("Druck beendet !");
     return s;
+}
+
+const QString &MsgNoPrinterDriver()
+{
+    static const QString s = QStringLiteral("ERROR: Druckertreiber nicht korrekt installiert");
+    return s;
+}
+const QString &MsgOpenEpsPdf()
+{
+    static const QString s = QStringLiteral("Soll die erstellte EPS-PDF-Datei geöffnet werden?");
+    return s;
+}
+
+QString PdfPrinterName() { return QStringLiteral("PDF-Datei (Haltweiser)"); }
+
+QStringList InstalledPrinters()
+{
+    QStringList names{PdfPrinterName()};
+    // The PostScript printer needs Ghostscript, as a driver would need its filter.
+    if (PostScriptPrinter::Installed(PostScriptPrinter::Library()))
+        names << PostScriptPrinter::Name();
+    names << QPrinterInfo::availablePrinterNames();
+    return names;
+}
+
+TEpsPlacement EpsPlacement(const TConfiguration &cfg, const TPrintSettings &settings, const TScaleResult &scale)
+{
+    TEpsPlacement p;
+    p.LeftMargin = scale.LeftChanged ? scale.LeftMargin : TPrintForm::MarginLeft;
+    double h = 0;
+    p.SheetHeight = LocaleNumbers::StrToFloatAnySeparator(settings.HeightText, h) ? h : 0;
+    p.Scale = scale.Scale;
+    p.EpsLeft = cfg.Real(QStringLiteral("EPS_LEFT"));
+    p.EpsTop = cfg.Real(QStringLiteral("EPS_TOP"));
+    p.EpsScale1 = cfg.Real(QStringLiteral("EPS_SCALE1"));
+    p.EpsScale2 = cfg.Real(QStringLiteral("EPS_SCALE2"));
+    return p;
 }
 
 namespace {

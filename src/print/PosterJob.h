@@ -1,4 +1,5 @@
 #pragma once
+#include "print/TOREPS.h"
 #include "print/TPrintForm.h"
 
 #include <QImage>
@@ -53,10 +54,23 @@ const QString &MsgCollectiveFailed();
 const QString &MsgBadSizes();
 const QString &MsgPrintFailed();
 const QString &MsgPrintDone();
+const QString &MsgNoPrinterDriver();
+const QString &MsgOpenEpsPdf();
 
 // Scale (percent) at which the poster of trainCount trains (collective: as many as fit) fills the
 // sheet, capped by the sheet width; unreadable fields or no trains give Ok false and scale 0.
 TScaleResult ComputeScale(const TPrintSettings &settings, int trainCount, const TReportGeometry &report);
+
+// The program's own printer that writes a PDF file.
+QString PdfPrinterName();
+// The printers a print can choose: the PDF printer, the PostScript file printer when Ghostscript
+// is there for it, and the system's.
+QStringList InstalledPrinters();
+
+// Where the banner of a run goes: the report's left margin (the designed one unless the scale
+// computation set one), the sheet height as typed, the final scale, and the configuration's
+// EPS_LEFT, EPS_TOP, EPS_SCALE1 and EPS_SCALE2.
+TEpsPlacement EpsPlacement(const TConfiguration &cfg, const TPrintSettings &settings, const TScaleResult &scale);
 
 // Tracks of the collective poster: for each order row marked for it, in the order of the rows,
 // every track named "Gleis " + the row's track.

@@ -5,6 +5,10 @@
 #include "model/TORTrack.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
+#include "platform/PostScriptPrinter.h"
+#include "platform/Shell.h"
+#include "print/TORAppRemote.h"
+#include "print/TOREPS.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -28,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -50,7 +55,7 @@ QLabel *redLabel(const QString &text)
 }
 } // namespace
 
-QString TPrintSelectForm::PdfPrinterName() { return QStringLiteral("PDF-Datei (Haltweiser)"); }
+QString TPrintSelectForm::PdfPrinterName() { return PosterJob::PdfPrinterName(); }
 
 TPrintSelectForm::TPrintSelectForm(QWidget *parent) : QDialog(parent)
 {
@@ -65,6 +70,9 @@ TPrintSelectForm::TPrintSelectForm(QWidget *parent) : QDialog(parent)
     AlleGleise = options->addAction(QStringLiteral("Alle Gleise drucken"));
     AlleGleise->setObjectName(QStringLiteral("AlleGleise"));
     AlleGleise->setCheckable(true);
+    meEPSDruck = options->addAction(QStringLiteral("EPS Druck"));
+    meEPSDruck->setObjectName(QStringLiteral("meEPSDruck"));
+    meEPSDruck->setCheckable(true);
     options->addSeparator();
     IniReload = options->addAction(QStringLiteral("Ini-Datei neu laden"));
     IniReload->setObjectName(QStringLiteral("IniReload"));
@@ -180,6 +188,32 @@ TPrintSelectForm::TPrintSelectForm(QWidget *parent) : QDialog(parent)
     printGrid->setColumnStretch(1, 1);
     top->addWidget(printGroup);
 
+    gbWerbung = new QGroupBox(QStringLiteral("EPS - Werbebanner"));
+    gbWerbung->setObjectName(QStringLiteral("gbWerbung"));
+    auto *bannerGrid = new QGridLayout(gbWerbung);
+    eWerbung = new QLineEdit;
+    eWerbung->setObjectName(QStringLiteral("eWerbung"));
+    auto *lWerbung = new QLabel(QStringLiteral("&Pfadangabe der Datei"));
+    lWerbung->setBuddy(eWerbung);
+    btWerbung = new QPushButton(QStringLiteral("..."));
+    btWerbung->setObjectName(QStringLiteral("btWerbung"));
+    btWerbung->setMaximumWidth(40);
+    btEPSPrint = new QPushButton(QStringLiteral("&EPS - Druck"));
+    btEPSPrint->setObjectName(QStringLiteral("btEPSPrint"));
+    bannerGrid->addWidget(lWerbung, 0, 0, 1, 2);
+    bannerGrid->addWidget(eWerbung, 1, 0, 1, 3);
+    bannerGrid->addWidget(btWerbung, 1, 3);
+    bannerGrid->addWidget(new QLabel(QStringLiteral("(Erzeugt PDF-Datei mit EPS-Bild)")), 2, 0, 1, 2);
+    bannerGrid->addWidget(btEPSPrint, 2, 2, 1, 2);
+    bannerGrid->setColumnStretch(1, 1);
+    gbWerbung->setVisible(false);
+    top->addWidget(gbWerbung);
+
+    EpsTimer = new QTimer(this);
+    EpsTimer->setObjectName(QStringLiteral("EpsTimer"));
+    EpsTimer->setInterval(500);
+    connect(EpsTimer, &QTimer::timeout, this, &TPrintSelectForm::EpsTimerTimer);
+
     btClose = new QPushButton(QStringLiteral("S&chließen"));
     btClose->setObjectName(QStringLiteral("btClose"));
     auto *closeRow = new QHBoxLayout;
@@ -196,7 +230,7 @@ TPrintSelectForm::TPrintSelectForm(QWidget *parent) : QDialog(parent)
     connect(btPrinterSetup, &QPushButton::clicked, this, &TPrintSelectForm::ChoosePrinter);
     connect(btPreview, &QPushButton::clicked, this, &TPrintSelectForm::ShowPreview);
     connect(btPrint, &QPushButton::clicked, this, [this] {
-        if (RunPrint())
+        if (RunPrint(false))
             Messages::Information(PosterJob::MsgPrintDone());
         else {
             Messages::Error(PosterJob::MsgPrintFailed());
@@ -204,6 +238,12 @@ TPrintSelectForm::TPrintSelectForm(QWidget *parent) : QDialog(parent)
         }
     });
     connect(btClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(meEPSDruck, &QAction::toggled, this, [this](bool on) {
+        gbWerbung->setVisible(on);
+        adjustSize();
+    });
+    connect(btWerbung, &QPushButton::clicked, this, &TPrintSelectForm::chooseBanner);
+    connect(btEPSPrint, &QPushButton::clicked, this, &TPrintSelectForm::btEPSPrintClick);
 
     setTabOrder(eHoehe, eBreite);
     setTabOrder(eBreite, eMaxRows);
@@ -216,7 +256,10 @@ TPrintSelectForm::TPrintSelectForm(QWidget *parent) : QDialog(parent)
     setTabOrder(cbPrinter, btPrinterSetup);
     setTabOrder(btPrinterSetup, btPreview);
     setTabOrder(btPreview, btPrint);
-    setTabOrder(btPrint, btClose);
+    setTabOrder(btPrint, eWerbung);
+    setTabOrder(eWerbung, btWerbung);
+    setTabOrder(btWerbung, btEPSPrint);
+    setTabOrder(btEPSPrint, btClose);
 }
 
 TPrintSelectForm::~TPrintSelectForm() { delete m_printer; }
@@ -246,6 +289,9 @@ int TPrintSelectForm::Open(TORTrack *track, const QList<TORTrack *> &tracks, con
         m_scale = 100;
         SammelHWS1->setChecked(false);
         AlleGleise->setChecked(false);
+        meEPSDruck->setChecked(false);
+        gbWerbung->setVisible(false);
+        eWerbung->setText(track ? track->BannerFile.trimmed() : QString());
         if (QAbstractButton *b = languageButtons->button(qBound(0, m_language, 3)))
             b->setChecked(true);
         m_updating = false;
@@ -256,8 +302,7 @@ int TPrintSelectForm::Open(TORTrack *track, const QList<TORTrack *> &tracks, con
                                                                                   : QStringLiteral("Züge")));
         const QString previous = cbPrinter->currentText();
         cbPrinter->clear();
-        cbPrinter->addItem(PdfPrinterName());
-        cbPrinter->addItems(QPrinterInfo::availablePrinterNames());
+        cbPrinter->addItems(installedPrinters());
         const int keep = cbPrinter->findText(previous);
         if (keep >= 0)
             cbPrinter->setCurrentIndex(keep);
@@ -378,13 +423,17 @@ bool TPrintSelectForm::BuildPages(QList<TPosterPage> &pages)
         settings, tracks.isEmpty() || !tracks.first() ? 0 : int(tracks.first()->Trains.size()),
         TReportGeometry::Of(settings.Header, settings.Legend));
     m_scale = scale.Ok ? scale.Scale : 0;
+    m_placement = PosterJob::EpsPlacement(Configuration(), settings, scale);
+    m_placement.Scale = m_scale;
     return PosterJob::BuildPages(Configuration(), m_showCase, settings, tracks, pages);
 }
+
+QStringList TPrintSelectForm::installedPrinters() const { return PosterJob::InstalledPrinters(); }
 
 QPrinter *TPrintSelectForm::systemPrinter()
 {
     const QString name = cbPrinter->currentText();
-    if (name == PdfPrinterName())
+    if (name == PdfPrinterName() || name == PostScriptPrinter::Name())
         return nullptr;
     if (!m_printer || m_printer->printerName() != name) {
         delete m_printer;
@@ -418,7 +467,7 @@ void TPrintSelectForm::ChoosePrinter()
     }
 }
 
-bool TPrintSelectForm::printToDevice(const QList<TPosterPage> &pages)
+bool TPrintSelectForm::printToDevice(const QList<TPosterPage> &pages, bool *cancelled)
 {
     const int tracks = printTracks().size();
     std::unique_ptr<QProgressDialog> progress;
@@ -447,6 +496,17 @@ bool TPrintSelectForm::printToDevice(const QList<TPosterPage> &pages)
         return ok || (progress && progress->wasCanceled());
     }
 
+    if (cbPrinter->currentText() == PostScriptPrinter::Name()) {
+        bool dialogCancelled = false;
+        const bool ok = PostScriptPrinter::Print(
+            PostScriptPrinter::Library(), [&](const QString &pdf) { return PrintPagesToPdf(pages, pdf, step); }, this,
+            QString(), &dialogCancelled);
+        // Cancelling the dialog for the output file ends the print without a fault.
+        if (dialogCancelled && cancelled)
+            *cancelled = true;
+        return ok || dialogCancelled || (progress && progress->wasCanceled());
+    }
+
     MessageResponder::FileRequest req;
     req.title = QStringLiteral("PDF-Datei speichern");
     const QString pdfPath = Configuration().PDFPath;
@@ -455,8 +515,11 @@ bool TPrintSelectForm::printToDevice(const QList<TPosterPage> &pages)
     req.filter = QStringLiteral("PDF-Datei (*.pdf)");
     req.defaultExtension = QStringLiteral("pdf");
     const QString file = Messages::SaveFile(req);
-    if (file.isEmpty())
+    if (file.isEmpty()) {
+        if (cancelled)
+            *cancelled = true;
         return true; // the user chose not to print; nothing went wrong
+    }
     if (QFileInfo::exists(file)
         && !Messages::Confirm(QStringLiteral("Die Datei existiert bereits. \nMöchten Sie die Datei überschreiben?")))
         return true;
@@ -465,16 +528,105 @@ bool TPrintSelectForm::printToDevice(const QList<TPosterPage> &pages)
     return progress && progress->wasCanceled();
 }
 
-bool TPrintSelectForm::RunPrint()
+bool TPrintSelectForm::RunPrint(bool eps, bool *cancelled)
 {
     try {
         QList<TPosterPage> pages;
         if (!BuildPages(pages))
             return false;
-        return printToDevice(pages);
+        if (!eps)
+            return printToDevice(pages, cancelled);
+        const QString name = Configuration().PostScriptPrinterName;
+        if (!installedPrinters().contains(name)) {
+            Messages::Error(PosterJob::MsgNoPrinterDriver());
+            return false;
+        }
+        // The PostScript printer becomes the current printer and stays so.
+        if (cbPrinter->findText(name) < 0)
+            cbPrinter->addItem(name);
+        cbPrinter->setCurrentText(name);
+        if (!m_remote)
+            m_remote = std::make_unique<TORAppRemote>();
+        EpsTimer->start();
+        const bool ok = printToDevice(pages, cancelled);
+        m_remote.reset();
+        return ok;
     } catch (...) {
+        m_remote.reset();
         return false;
     }
+}
+
+void TPrintSelectForm::EpsTimerTimer()
+{
+    if (!m_remote) {
+        EpsTimer->stop();
+        return;
+    }
+    try {
+        const QString title = m_remote->ForegroundTitle();
+        if (title.contains(QLatin1String("Ausgabe")) && title.contains(QLatin1String("Datei"))
+            && title.contains(QLatin1String("umleiten"))) {
+            // The name is typed as written; Enter then confirms it.
+            m_remote->TypeText(Configuration().PostScriptPath);
+            m_remote->TypeKeys("{ENTER}");
+            EpsTimer->stop();
+        }
+    } catch (...) {
+        m_remote.reset();
+    }
+}
+
+void TPrintSelectForm::chooseBanner()
+{
+    MessageResponder::FileRequest req;
+    req.title = QStringLiteral("EPS-Datei öffnen");
+    req.directory = Configuration().Picturepath;
+    req.fileName = QStringLiteral("*.eps");
+    req.filter = QStringLiteral("EPS-Dateien (*.eps);;Alle Dateien (*)");
+    req.defaultExtension = QStringLiteral("eps");
+    const QString file = Messages::OpenFile(req);
+    if (!file.isEmpty())
+        eWerbung->setText(file);
+}
+
+void TPrintSelectForm::btEPSPrintClick()
+{
+    if (eWerbung->text().trimmed().isEmpty()) {
+        Messages::Error(TOREPS::MsgPathMissing());
+        return;
+    }
+    const TConfiguration &cfg = Configuration();
+    std::unique_ptr<TOREPS> eps;
+    bool closeAfter = false;
+    try {
+        // The field as written: a name with a blank in front is not found, as typed.
+        eps = std::make_unique<TOREPS>(eWerbung->text(), cfg.PostScriptPath, cfg.OutputPath, cfg.PDFPath,
+                                       cfg.GhostScriptPath);
+        bool cancelled = false;
+        if (!RunPrint(true, &cancelled)) {
+            Messages::Error(PosterJob::MsgPrintFailed());
+            reject();
+            return;
+        }
+        // A print-to-file dialog the user cancelled wrote nothing to merge.
+        if (cancelled)
+            return;
+        eps->Placement = m_placement;
+        if (!eps->Process()) {
+            Messages::Error(TOREPS::MsgFailed());
+            closeAfter = true;
+        }
+        Messages::Information(PosterJob::MsgPrintDone());
+        const QString pdf = eps->PdfFile;
+        eps.reset();
+        if (Messages::Confirm(PosterJob::MsgOpenEpsPdf()) && QFileInfo(pdf).isFile())
+            Shell::Open(pdf);
+    } catch (...) {
+        eps.reset();
+    }
+    if (closeAfter)
+        reject();
 }
 
 void TPrintSelectForm::ShowPreview()

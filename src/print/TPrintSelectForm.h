@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <memory>
 
 class QAction;
 class QButtonGroup;
@@ -14,12 +15,16 @@ class QLineEdit;
 class QPrinter;
 class QPushButton;
 class QSlider;
+class QTimer;
+class TORAppRemote;
+class TOREPS;
 class TORShowCase;
 class TORTrack;
 struct TConfiguration;
 
 // The print options window: sheet size, trains per sheet, languages, header and legend, the DIN A4
-// proof, the collective poster; computes the scale and prints the posters of the active track.
+// proof, the collective poster and the EPS banner; computes the scale and prints the posters of
+// the active track.
 class TPrintSelectForm : public QDialog {
     Q_OBJECT
 public:
@@ -39,7 +44,15 @@ public:
     int CommittedMaxRows() const { return m_committedRows; }
 
     // The print run of "Druck": false when it could not be started (the window then closes).
-    bool RunPrint();
+    // In EPS mode it prints to the PostScript printer named in the configuration and answers
+    // the printer's print-to-file dialog meanwhile; cancelled (if given) tells a dialog the user
+    // cancelled from a failure.
+    bool RunPrint(bool eps = false, bool *cancelled = nullptr);
+    // "EPS - Druck": the EPS print with banner merge and PDF conversion.
+    void btEPSPrintClick();
+    // One tick of EpsTimer: types the PostScript file name into the print-to-file dialog once it
+    // is in front.
+    void EpsTimerTimer();
     // Lays out the pages the print would send; false (with the messages shown) when it cannot.
     bool BuildPages(QList<TPosterPage> &pages);
     void ShowPreview();
@@ -66,14 +79,23 @@ public:
     QPushButton *btPreview = nullptr;
     QPushButton *btPrint = nullptr;
     QPushButton *btClose = nullptr;
+    QAction *meEPSDruck = nullptr;
+    QGroupBox *gbWerbung = nullptr;
+    QLineEdit *eWerbung = nullptr;
+    QPushButton *btWerbung = nullptr;
+    QPushButton *btEPSPrint = nullptr;
+    QTimer *EpsTimer = nullptr;
+    TORAppRemote *Remote() const { return m_remote.get(); }
 
 private:
+    void chooseBanner();
+    QStringList installedPrinters() const;
     void dinA4Toggled(bool on);
     void headerOrLegendToggled(bool on);
     void maxRowsLeft();
     void setDinA4Off();
     QList<TORTrack *> printTracks() const;
-    bool printToDevice(const QList<TPosterPage> &pages);
+    bool printToDevice(const QList<TPosterPage> &pages, bool *cancelled);
     QPrinter *systemPrinter();
 
     TORTrack *m_track = nullptr;
@@ -85,4 +107,6 @@ private:
     int m_language = 0;                 // kept between openings
     QPrinter *m_printer = nullptr;      // the system printer chosen, with its set-up
     bool m_updating = false;
+    TEpsPlacement m_placement;
+    std::unique_ptr<TORAppRemote> m_remote;   // only while an EPS print waits for its file name
 };

@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -32,6 +34,7 @@ private slots:
     void postersOfEveryTrackGoIntoOnePdf();
     void posterOptionsAreChecked_data();
     void posterOptionsAreChecked();
+    void epsBannerOnEveryPoster();
 
 private:
     struct Result {
@@ -69,7 +72,7 @@ void TestCommandLine::helpListsTheOptions()
     QVERIFY(r.out.contains("--help"));
     QVERIFY(r.out.contains("--yes"));
     for (const char *o : {"--import", "--open", "--save", "--export-order", "--station", "--valid-from", "--valid-to",
-                          "--distribute", "--sort time|number"})
+                          "--distribute", "--sort time|number", "--eps-banner"})
         QVERIFY2(r.out.contains(o), o);
 }
 
@@ -473,6 +476,12 @@ void TestCommandLine::posterOptionsAreChecked_data()
                                    << "Gleis nicht gefunden: Gleis 99";
     QTest::newRow("nothing collective") << QStringList{"--import", csv, "--pdf", "x.pdf", "--collective"} << 1
                                         << "ERROR: Keine Gleise für den Sammelhaltweiser ausgewählt!";
+    QTest::newRow("banner without pdf") << QStringList{"--import", csv, "--eps-banner", "b.eps"} << 2
+                                        << "gelten nur mit --pdf";
+    QTest::newRow("banner blank") << QStringList{"--import", csv, "--pdf", "x.pdf", "--eps-banner", "  "} << 1
+                                  << "ERROR: Fehler bei EPS Einbindung - EPS-Pfad fehlerhaft!";
+    QTest::newRow("banner missing") << QStringList{"--import", csv, "--pdf", "x.pdf", "--eps-banner", "/fehlt.eps"}
+                                    << 1 << "ERROR: Fehler bei EPS Einbindung - Druckoptionen werden geschlossen!";
 }
 
 void TestCommandLine::posterOptionsAreChecked()
@@ -488,6 +497,37 @@ void TestCommandLine::posterOptionsAreChecked()
     QCOMPARE(r.code, code);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY(!QFileInfo::exists(dir.filePath("x.pdf")));
+}
+
+void TestCommandLine::epsBannerOnEveryPoster()
+{
+    if (QStandardPaths::findExecutable("pdftoppm").isEmpty() || QStandardPaths::findExecutable("gs").isEmpty())
+        QSKIP("pdftoppm or Ghostscript is not installed");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("mit banner.pdf");
+    const Result r = run(program(),
+                         {"--import", mannheim(), "--distribute", "--valid-from", "13.12.2026", "--valid-to",
+                          "12.12.2027", "--pdf", pdf, "--all", "--eps-banner",
+                          HALTWEISER_SOURCE_DIR "/examples/werbebanner_mannheim.eps"},
+                         sandbox(dir));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    const QRegularExpressionMatch m = QRegularExpression("PDF: .* \\((\\d+) Seiten").match(r.out);
+    QVERIFY2(m.hasMatch(), qPrintable(r.out));
+    const int pages = m.captured(1).toInt();
+    QVERIFY(pages > 3);
+    // The interpreter's chatter stays off the standard output.
+    QVERIFY(!r.out.contains("Ghostscript"));
+    // The night blue ground of the banner lies below the legend of every sheet.
+    for (int page = 1; page <= pages; ++page) {
+        const QImage image = TestSupport::RenderPdfPage(pdf, 10, page);
+        QVERIFY(!image.isNull());
+        const QColor c = TestSupport::ColourAtMm(image, 10, 376, 1346);
+        QVERIFY2(qAbs(c.red() - 8) < 30 && qAbs(c.green() - 41) < 30 && qAbs(c.blue() - 107) < 30,
+                 qPrintable(QString("Seite %1: %2").arg(page).arg(c.name())));
+    }
+    QVERIFY(TestSupport::RenderPdfPage(pdf, 10, pages + 1).isNull());
+    // The PostScript files in between are gone.
+    QCOMPARE(QDir(dir.filePath("home/Haltweiser/Export")).entryList({"*.ps"}, QDir::Files), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -3,6 +3,7 @@
 #include "platform/LocaleNumbers.h"
 #include "platform/Messages.h"
 #include "platform/TRadioGroup.h"
+#include "platform/Registry.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -32,6 +33,8 @@ private slots:
     void scriptedResponderRecordsAndAnswers();
     void fileDialogsStartInAFolderThatExists();
     void radioGroupFillsColumnByColumn();
+    void ghostscriptLibraryAmongTheSystemLibraries();
+    void memoryRegistryNamesAndSizes();
 };
 
 void TestPlatform::strToFloat_data()
@@ -220,6 +223,49 @@ void TestPlatform::radioGroupFillsColumnByColumn()
     group.Button(2)->click();
     QCOMPARE(group.ItemIndex(), 2);
     QVERIFY(!group.Button(0)->isChecked());
+}
+
+void TestPlatform::ghostscriptLibraryAmongTheSystemLibraries()
+{
+    QTemporaryDir a, b;
+    for (const char *name : {"libgs.so", "libgs.so.9.56", "libgs.so.10", "libgs.so.10.00", "libgsl.so.27"})
+        TestSupport::WriteFile(a, name, "x");
+    TestSupport::WriteFile(b, "libgs.so.9.99", "x");
+    QString version;
+    // The highest version wins; of a library and its short link the fuller name is kept.
+    QCOMPARE(SystemRegistry::FindGhostscriptLibrary({b.path(), a.path()}, &version), a.filePath("libgs.so.10.00"));
+    QCOMPARE(version, QString("10.00"));
+    QCOMPARE(SystemRegistry::FindGhostscriptLibrary({b.path()}, &version), b.filePath("libgs.so.9.99"));
+    QCOMPARE(SystemRegistry::FindGhostscriptLibrary({a.filePath("fehlt")}, &version), QString());
+    QCOMPARE(version, QString());
+}
+
+void TestPlatform::memoryRegistryNamesAndSizes()
+{
+    MemoryRegistry r;
+    r.AddValue("SOFTWARE\\Firma\\Programm", "Pfad", "C:\\Programme");
+    r.AddKey("software\\firma\\Zweites");
+    const Registry::Key key = r.OpenKey("SOFTWARE\\FIRMA");
+    QVERIFY(key);
+    QString name;
+    QVERIFY(r.EnumKey(key, 0, 9, name));
+    QCOMPARE(name, QString("Programm"));
+    QVERIFY(!r.EnumKey(key, 0, 8, name)); // eight characters need a ninth for the end
+    QVERIFY(r.EnumKey(key, 1, 9, name));
+    QCOMPARE(name, QString("Zweites"));
+    QVERIFY(!r.EnumKey(key, 2, 9, name));
+    const Registry::Key sub = r.OpenKey("SOFTWARE\\Firma\\Programm");
+    QString value;
+    QVERIFY(r.ReadText(sub, "pfad", 260, value));
+    QCOMPARE(value, QString("C:\\Programme"));
+    QVERIFY(!r.ReadText(sub, "Pfad", 12, value)); // the value and its end need 13 bytes
+    QVERIFY(!r.ReadText(sub, "Fehlt", 260, value));
+    QCOMPARE(r.OpenKey("SOFTWARE\\Fehlt"), Registry::Key(0));
+    r.CloseKey(sub);
+    QCOMPARE(r.OpenKeys(), 1);
+    r.CloseKey(key);
+    QCOMPARE(r.OpenKeys(), 0);
+    QVERIFY(!r.EnumKey(key, 0, 9, name)); // closed
 }
 
 #include "tst_platform.moc"
