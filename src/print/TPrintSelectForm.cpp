@@ -230,8 +230,11 @@ TPrintSelectForm::TPrintSelectForm(QWidget *parent) : QDialog(parent)
     connect(btPrinterSetup, &QPushButton::clicked, this, &TPrintSelectForm::ChoosePrinter);
     connect(btPreview, &QPushButton::clicked, this, &TPrintSelectForm::ShowPreview);
     connect(btPrint, &QPushButton::clicked, this, [this] {
-        if (RunPrint(false))
-            Messages::Information(PosterJob::MsgPrintDone());
+        bool cancelled = false;
+        if (RunPrint(false, &cancelled)) {
+            if (!cancelled)
+                Messages::Information(PosterJob::MsgPrintDone());
+        }
         else {
             Messages::Error(PosterJob::MsgPrintFailed());
             reject();
@@ -479,6 +482,12 @@ bool TPrintSelectForm::printToDevice(const QList<TPosterPage> &pages, bool *canc
         progress->setMinimumDuration(0);
         progress->setValue(0);
     }
+    // Whatever the user called off is no fault, but no finished print either.
+    auto userCancelled = [cancelled] {
+        if (cancelled)
+            *cancelled = true;
+        return true;
+    };
     auto step = [&progress](int done, int) {
         if (!progress)
             return true;
@@ -491,9 +500,11 @@ bool TPrintSelectForm::printToDevice(const QList<TPosterPage> &pages, bool *canc
         printer->setFullPage(true);
         printer->setDocName(QStringLiteral("Wagenreihungsplan"));
         const bool ok = PosterJob::PaintPages(*printer, pages, step);
-        if (!ok && progress && progress->wasCanceled())
+        if (!ok && progress && progress->wasCanceled()) {
             printer->abort();
-        return ok || (progress && progress->wasCanceled());
+            return userCancelled();
+        }
+        return ok;
     }
 
     if (cbPrinter->currentText() == PostScriptPrinter::Name()) {
@@ -502,9 +513,9 @@ bool TPrintSelectForm::printToDevice(const QList<TPosterPage> &pages, bool *canc
             PostScriptPrinter::Library(), [&](const QString &pdf) { return PrintPagesToPdf(pages, pdf, step); }, this,
             QString(), &dialogCancelled);
         // Cancelling the dialog for the output file ends the print without a fault.
-        if (dialogCancelled && cancelled)
-            *cancelled = true;
-        return ok || dialogCancelled || (progress && progress->wasCanceled());
+        if (dialogCancelled || (!ok && progress && progress->wasCanceled()))
+            return userCancelled();
+        return ok;
     }
 
     MessageResponder::FileRequest req;
@@ -515,17 +526,16 @@ bool TPrintSelectForm::printToDevice(const QList<TPosterPage> &pages, bool *canc
     req.filter = QStringLiteral("PDF-Datei (*.pdf)");
     req.defaultExtension = QStringLiteral("pdf");
     const QString file = Messages::SaveFile(req);
-    if (file.isEmpty()) {
-        if (cancelled)
-            *cancelled = true;
-        return true; // the user chose not to print; nothing went wrong
-    }
+    if (file.isEmpty())
+        return userCancelled();
     if (QFileInfo::exists(file)
         && !Messages::Confirm(QStringLiteral("Die Datei existiert bereits. \nMöchten Sie die Datei überschreiben?")))
-        return true;
+        return userCancelled();
     if (PrintPagesToPdf(pages, file, step))
         return true;
-    return progress && progress->wasCanceled();
+    if (progress && progress->wasCanceled())
+        return userCancelled();
+    return false;
 }
 
 bool TPrintSelectForm::RunPrint(bool eps, bool *cancelled)

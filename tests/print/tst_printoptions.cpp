@@ -340,8 +340,14 @@ void TestPrintOptions::printToPdfFile()
         m_window.responder->confirmAnswers << false;
         const QDateTime before = QFileInfo(file).lastModified();
         w->btPrint->click();
-        QCOMPARE(shown(m_window.responder).size(), 2); // the question, then "Druck beendet !"
+        // Refused, the print is called off: the question only, no "Druck beendet !".
+        QCOMPARE(shown(m_window.responder).size(), 1);
         QCOMPARE(QFileInfo(file).lastModified(), before);
+        // Cancelling the file dialog is no finished print either.
+        m_window.responder->Clear();
+        w->btPrint->click();
+        QCOMPARE(shown(m_window.responder), QStringList());
+        QVERIFY(w->isVisible());
     });
     QCOMPARE(texts, QStringList{PosterJob::MsgPrintDone()});
 }
