@@ -106,16 +106,20 @@ void TMainForm::GridCellsChanged(int col, int row)
         HtmlGrid *grid = TORMain::Instance().CurrentGrid(m_pageControl);
         if (TORTrain *train = trainOfRow(grid, row))
             train->Marker = HtmlGrid::PlainText(grid->Cell(0, row)).trimmed();
+        CheckpointDocument(QStringLiteral("Gleis in der 1. Spalte eintragen"));
         return;
     }
     if (TORTrack *track = TORMain::Instance().ActiveTrack(m_pageControl))
         TORDataToGrid::Instance().ReadSectorRow(track);
+    CheckpointDocument(QStringLiteral("Sektoren bearbeiten"));
 }
 
 void TMainForm::DblClickCell(int col, int row)
 {
-    if (row > 1)
+    if (row > 1) {
         EditObjectAt(*this, row, col);
+        CheckpointDocument(QStringLiteral("Objekt bearbeiten"));
+    }
 }
 
 void TMainForm::setItemsEnabled(const QStringList &names, bool enabled)
@@ -482,6 +486,7 @@ void TMainForm::PageControlChange(int index)
                 it->setEnabled(false);
         TFormValidityPeriod window(this);
         Messages::ExecModal(&window);
+        CheckpointDocument(QStringLiteral("Vitrinenangabe bearbeiten"));
     } else {
         summary = TORMain::Instance().CountTrainsByType(
             TORDataToGrid::Instance().TrackList() ? *TORDataToGrid::Instance().TrackList()
@@ -566,7 +571,10 @@ bool TMainForm::CheckShowcaseValidityPeriod(int pageIndex, bool &ok, bool checkP
         if (!Messages::Confirm(text))
             return ok;
         TFormValidityPeriod window(this);
-        if (Messages::ExecModal(&window) == QDialog::Accepted)
+        const bool accepted = Messages::ExecModal(&window) == QDialog::Accepted;
+        // Asked for on the way (after a load, before saving): a step of its own.
+        CheckpointDocument(QStringLiteral("Gültigkeitszeitraum festlegen"));
+        if (accepted)
             return CheckShowcaseValidityPeriod(pageIndex, ok, checkPage, forSave);
     } catch (...) {
         ok = false;

@@ -33,6 +33,9 @@ public:
 
     // ---- fields ----
     TORTrain *TextClipboard = nullptr; // header copy; shares the wagon list of its source
+    // Before the trains of the document are freed (a load, an undo): the text clipboard takes
+    // its own copy of the wagon list it shares, so that it never points into a freed train.
+    void DetachTextClipboard();
     int TextClipColumn = 0;
     std::unique_ptr<TORTrain> ObjectClipboard;
     std::unique_ptr<IniFile> Ini;      // none when Gleisfolge.ini is missing
