@@ -10,6 +10,7 @@
 class QAction;
 class QTimer;
 class UndoHistory;
+struct HistoryView;
 class QActionGroup;
 class QLabel;
 class QMenu;
@@ -209,10 +210,14 @@ private:
     QByteArray captureDocument() const;
     void restoreDocument();
     void checkpointWhenIdle();
+    void noteViewBeforeInput();
     std::unique_ptr<UndoHistory> m_history;
     QObject *m_historyHook = nullptr; // receiver of the hooks, so that they are no handlers
     bool m_restoring = false;
     bool m_checkPending = false;
+    // What the window showed when the last key or button went down: the view a command that
+    // follows leaves behind.
+    std::unique_ptr<HistoryView> m_viewBeforeInput;
     QString m_lastCommand;
     bool m_session = false;
     QTimer *m_recoveryTimer = nullptr;

@@ -40,12 +40,21 @@ const char *const kRedo = "Wiederholen";
 // window that is not modal, a handler added later); the change is looked for when idle.
 class InputWatcher : public QObject {
 public:
-    InputWatcher(QObject *parent, std::function<void()> noted) : QObject(parent), m_noted(std::move(noted)) {}
+    InputWatcher(QObject *parent, std::function<void()> pressed, std::function<void()> noted)
+        : QObject(parent), m_pressed(std::move(pressed)), m_noted(std::move(noted))
+    {
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         switch (event->type()) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+            if (watched->isWidgetType())
+                m_pressed();
+            break;
         case QEvent::KeyRelease:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
@@ -61,6 +70,7 @@ protected:
     }
 
 private:
+    std::function<void()> m_pressed;
     std::function<void()> m_noted;
 };
 
@@ -131,7 +141,8 @@ void TMainForm::createUndoActions()
 
 void TMainForm::installHistoryHooks()
 {
-    auto *watcher = new InputWatcher(this, [this]() { m_checkPending = true; });
+    auto *watcher = new InputWatcher(
+        this, [this]() { noteViewBeforeInput(); }, [this]() { m_checkPending = true; });
     m_historyHook = watcher;
     qApp->installEventFilter(watcher);
     if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
@@ -145,8 +156,10 @@ void TMainForm::installHistoryHooks()
     // changes the view leaves the document as it was and records nothing.
     const QList<QAction *> actions = findChildren<QAction *>();
     for (QAction *a : actions) {
-        if (a->isSeparator() || a->menu() || a == Action(QStringLiteral("Undo")) ||
-            a == Action(QStringLiteral("Redo")))
+        auto *item = qobject_cast<TMenuItem *>(a);
+        QAction *command = item && item->Action() ? item->Action() : a;
+        if (a->isSeparator() || a->menu() || command == Action(QStringLiteral("Undo")) ||
+            command == Action(QStringLiteral("Redo")))
             continue;
         connect(a, &QAction::triggered, watcher, [this, a]() { CheckpointDocument(commandCaption(a)); });
     }
@@ -168,22 +181,39 @@ void TMainForm::checkpointWhenIdle()
     CheckpointDocument(name.isEmpty() ? QStringLiteral("Änderung") : name);
 }
 
+namespace {
+UndoHistory::View viewOf(const TMainForm &form)
+{
+    UndoHistory::View view;
+    const QTabWidget *pages = form.PageControl();
+    for (int i = 0; i < pages->count(); ++i)
+        view.pages << pages->tabText(i);
+    view.activePage = pages->currentIndex();
+    view.selLeft = form.SelLeft;
+    view.selTop = form.SelTop;
+    view.selRight = form.SelRight;
+    view.selBottom = form.SelBottom;
+    view.currentCol = form.CurrentCol;
+    view.currentRow = form.CurrentRow;
+    return view;
+}
+} // namespace
+
+void TMainForm::noteViewBeforeInput()
+{
+    // Only while no command runs: a key in a dialog of a command is no new start.
+    if (m_restoring || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return;
+    m_viewBeforeInput = std::make_unique<HistoryView>(viewOf(*this));
+}
+
 void TMainForm::CheckpointDocument(const QString &caption)
 {
     m_checkPending = false;
     if (m_restoring || !m_history)
         return;
-    UndoHistory::View view;
-    for (int i = 0; i < m_pageControl->count(); ++i)
-        view.pages << m_pageControl->tabText(i);
-    view.activePage = m_pageControl->currentIndex();
-    view.selLeft = SelLeft;
-    view.selTop = SelTop;
-    view.selRight = SelRight;
-    view.selBottom = SelBottom;
-    view.currentCol = CurrentCol;
-    view.currentRow = CurrentRow;
-    if (m_history->Record(caption, captureDocument(), view))
+    const std::unique_ptr<HistoryView> before = std::move(m_viewBeforeInput);
+    if (m_history->Record(caption, captureDocument(), viewOf(*this), before.get()))
         SetModified(true);
     updateUndoActions();
 }

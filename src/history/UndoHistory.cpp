@@ -14,7 +14,8 @@ void UndoHistory::Reset(const QByteArray &document, const View &view)
     m_currentBytes = document;
 }
 
-bool UndoHistory::Record(const QString &name, const QByteArray &document, const View &view)
+bool UndoHistory::Record(const QString &name, const QByteArray &document, const View &view,
+                         const View *before)
 {
     if (m_current < 0) {
         Reset(document, view);
@@ -26,6 +27,8 @@ bool UndoHistory::Record(const QString &name, const QByteArray &document, const 
     }
     // The current state is left: it keeps only its compressed form.
     State &left = m_states[size_t(m_current)];
+    if (before)
+        left.view = *before;
     if (!left.compressed) {
         left.packed = pack(m_currentBytes);
         left.compressed = true;

@@ -4,19 +4,21 @@
 #include <QStringList>
 #include <vector>
 
+// What the window showed with a state: page order, active page, selection rectangle and
+// focused cell. Not part of the comparison: changing it is no change to the document.
+struct HistoryView {
+    QStringList pages;
+    int activePage = -1;
+    int selLeft = -1, selTop = -1, selRight = -1, selBottom = -1;
+    int currentCol = 0, currentRow = 0;
+};
+
 // The states a document went through, for undo and redo: each state is a capture of the whole
 // document (DocumentSnapshot) with what the window showed, and each step between two states is
 // named after the command that made it. Needs no window.
 class UndoHistory {
 public:
-    // What the window showed with a state: page order, active page, selection rectangle and
-    // focused cell. Not part of the comparison: changing it is no change to the document.
-    struct View {
-        QStringList pages;
-        int activePage = -1;
-        int selLeft = -1, selTop = -1, selRight = -1, selBottom = -1;
-        int currentCol = 0, currentRow = 0;
-    };
+    using View = HistoryView;
 
     // At least this many steps are kept, more while the memory stays below the budget, never
     // more than MaxSteps.
@@ -30,7 +32,9 @@ public:
     // After a command: when the document differs from the current state, a step named `name`
     // leads to it (the redo steps are gone) and true is returned. Otherwise only the view of the
     // current state is brought up to date.
-    bool Record(const QString &name, const QByteArray &document, const View &view);
+    // before: the view just before the command, when known (the state left keeps it).
+    bool Record(const QString &name, const QByteArray &document, const View &view,
+                const View *before = nullptr);
 
     // The document as it is now replaces the current state without a step (saving normalises
     // what it writes); it is the saved state from now on.
