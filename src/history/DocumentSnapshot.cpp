@@ -98,12 +98,12 @@ private:
 
 // Each list of fields is written once and serves both directions. A field added to one of these
 // classes has to be added here too, or undo would lose it; the size checks below fail the build
-// as a reminder.
+// as a reminder. Left out on purpose: a track's measured text widths (the dialogs and the print
+// measure them again before they use them) and its rebuild flag of a running batch, which are
+// no change of the document, and the grid and graphic pointers, which belong to the window.
 template <class V, class Track> void trackFields(V &v, Track &t)
 {
-    v(t.MaxAnnoWidth); v(t.MaxDestWidth); v(t.EditAnnoWidth); v(t.EditDestWidth);
-    v(t.NeedsRebuild); v(t.Row1); v(t.Row2); v(t.No); v(t.Annotation); v(t.BannerFile);
-    v(t.Reference);
+    v(t.Row1); v(t.Row2); v(t.No); v(t.Annotation); v(t.BannerFile); v(t.Reference);
 }
 
 template <class V, class Train> void trainFields(V &v, Train &t)

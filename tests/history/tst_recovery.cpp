@@ -306,6 +306,7 @@ void TestRecovery::recentFiles()
     QCOMPARE(RecentFiles::List().size(), 4); // datei9, the saved one, datei6 and datei3
 
     // An entry opens its file, after the usual question whether to save the current data.
+    m_fx.responder->Clear();
     m_fx.responder->confirmAnswers << false;
     QVERIFY(form->OpenRecentFile(saved));
     QCOMPARE(m_fx.responder->Texts(Kind::Confirmation), QStringList{"Wollen Sie die aktuellen Daten speichern"});

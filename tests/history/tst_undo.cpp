@@ -128,7 +128,6 @@ void TestUndo::snapshotKeepsEveryField()
     TORTrack *a = makeTrack("Gleis 1");
     a->BannerFile = "/tmp/banner €.bmp";
     a->NeedsRebuild = true;
-    a->MaxAnnoWidth = 17;
     TORTrain *t = a->Trains.front();
     t->Marker = "5";
     t->Anno = "Mo - Fr\nnicht 24.12.";
