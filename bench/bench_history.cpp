@@ -15,7 +15,10 @@
 //   bench_history [--runs R]
 //
 // Figures on the development machine (release build, 2 cores shared with other builds):
-// see the README of this folder's parent, section "Benchmarks".
+//      60 trains: capture 0.17 ms (65 KiB), compare 0.001 ms, record 0.34 ms, read 0.17 ms,
+//                 undo 25 ms, 50 steps 0.4 MiB
+//   1,000 trains: capture 2.7 ms (1019 KiB), compare 0.03 ms, record 5.7 ms, read 2.9 ms,
+//                 undo 59 ms, 50 steps 5.4 MiB (of a 96 MiB budget)
 #include "app/TConfiguration.h"
 #include "app/TMainForm.h"
 #include "app/TORMain.h"

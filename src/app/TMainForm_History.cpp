@@ -17,11 +17,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QStatusBar>
 #include <QStyle>
@@ -160,6 +160,12 @@ void TMainForm::installHistoryHooks()
         QAction *command = item && item->Action() ? item->Action() : a;
         if (a->isSeparator() || a->menu() || command == Action(QStringLiteral("Undo")) ||
             command == Action(QStringLiteral("Redo")))
+            continue;
+        // Entries inside a dialog belong to the command that opened it.
+        bool inDialog = false;
+        for (QObject *o = a->parent(); o && !inDialog; o = o->parent())
+            inDialog = qobject_cast<QDialog *>(o) != nullptr;
+        if (inDialog)
             continue;
         connect(a, &QAction::triggered, watcher, [this, a]() { CheckpointDocument(commandCaption(a)); });
     }
@@ -327,6 +333,7 @@ void TMainForm::restoreDocument()
         SyncSelectionFromGrid(grid);
     }
     SetStatusBarTexts(grid, CurrentFileName);
+    m_history->Rebase(captureDocument());
     m_restoring = false;
     m_checkPending = false;
     QApplication::restoreOverrideCursor();
@@ -402,7 +409,7 @@ bool TMainForm::OfferRecovery()
         const QString document = copy.document.isEmpty()
                                      ? QStringLiteral("ein nie gespeichertes Dokument")
                                      : QDir::toNativeSeparators(copy.document);
-        const QString when = QLocale().toString(copy.written, QLocale::ShortFormat);
+        const QString when = copy.written.toString(QStringLiteral("dd.MM.yyyy, hh:mm 'Uhr'"));
         if (!Messages::Confirm(QStringLiteral("Es wurde eine Sicherung ungespeicherter Änderungen "
                                               "gefunden:\n%1\ngesichert am %2.\n\nSoll sie "
                                               "wiederhergestellt werden? (Nein verwirft die Sicherung.)")

@@ -58,6 +58,16 @@ void UndoHistory::MarkClean(const QByteArray &document)
     m_clean = m_current;
 }
 
+void UndoHistory::Rebase(const QByteArray &document)
+{
+    if (m_current < 0 || document == m_currentBytes)
+        return;
+    State &s = m_states[size_t(m_current)];
+    s.packed.clear();
+    s.compressed = false;
+    m_currentBytes = document;
+}
+
 QString UndoHistory::UndoName() const
 {
     return CanUndo() ? m_states[size_t(m_current)].name : QString();

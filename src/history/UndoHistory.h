@@ -39,6 +39,9 @@ public:
     // The document as it is now replaces the current state without a step (saving normalises
     // what it writes); it is the saved state from now on.
     void MarkClean(const QByteArray &document);
+    // The current state as it stands after it was shown again (drawing the pages settles the
+    // grid positions of what it shows); no step, the saved state stays where it was.
+    void Rebase(const QByteArray &document);
     // True while the current state is the one last loaded or saved.
     bool IsClean() const { return m_clean == m_current; }
     // The saved state can no longer be reached (a restored recovery copy was never saved).

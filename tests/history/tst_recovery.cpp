@@ -331,8 +331,8 @@ void TestRecovery::screenshots()
     QCOMPARE(edit->actions().at(0)->text().section('\t', 0, 0), QString("Rückgängig: Objekt(e) rechts schieben"));
     QVERIFY(edit->actions().at(0)->isEnabled());
     QVERIFY(!edit->actions().at(1)->isEnabled());
-    edit->popup(form->mapToGlobal(QPoint(form->menuBar()->actionGeometry(edit->menuAction()).left(),
-                                         form->menuBar()->height())));
+    QMenuBar *bar = form->menuBar();
+    edit->popup(bar->mapToGlobal(bar->actionGeometry(edit->menuAction()).bottomLeft()));
     QVERIFY(QTest::qWaitForWindowExposed(edit));
     const QImage menuShot = edit->grab().toImage();
     QVERIFY(menuShot.width() >= QFontMetrics(edit->font()).horizontalAdvance("Rückgängig: Objekt(e) rechts schieben"));
@@ -341,7 +341,8 @@ void TestRecovery::screenshots()
         whole.fill(Qt::white);
         form->render(&whole);
         QPainter p(&whole);
-        p.drawImage(edit->pos() - form->pos(), menuShot);
+        // Where the menu opens under its title (the offscreen screen places popups its own way).
+        p.drawImage(bar->mapTo(form, bar->actionGeometry(edit->menuAction()).bottomLeft()), menuShot);
         p.end();
         QVERIFY(whole.save(shots + "/undo_menu.png"));
     }
