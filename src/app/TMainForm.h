@@ -209,6 +209,7 @@ private:
     void discardRecoveryCopy();
     QByteArray captureDocument() const;
     void restoreDocument();
+    void stepThroughHistory(bool back);
     void checkpointWhenIdle();
     void noteViewBeforeInput();
     std::unique_ptr<UndoHistory> m_history;

@@ -236,45 +236,34 @@ void TMainForm::ResetHistory()
 
 void TMainForm::updateUndoActions()
 {
-    QAction *undo = Action(QStringLiteral("Undo"));
-    QAction *redo = Action(QStringLiteral("Redo"));
-    if (!undo || !redo || !m_history)
+    if (!m_history)
         return;
-    const QString undoText = m_history->CanUndo()
-                                 ? QString::fromUtf8(kUndo) + QStringLiteral(": ") + m_history->UndoName()
-                                 : QString::fromUtf8(kUndo);
-    const QString redoText = m_history->CanRedo()
-                                 ? QString::fromUtf8(kRedo) + QStringLiteral(": ") + m_history->RedoName()
-                                 : QString::fromUtf8(kRedo);
-    undo->setText(undoText);
-    undo->setToolTip(undoText);
-    undo->setStatusTip(undoText);
-    undo->setEnabled(m_history->CanUndo());
-    redo->setText(redoText);
-    redo->setToolTip(redoText);
-    redo->setStatusTip(redoText);
-    redo->setEnabled(m_history->CanRedo());
+    auto show = [](QAction *a, const char *caption, bool can, const QString &name) {
+        if (!a)
+            return;
+        const QString text = can ? QString::fromUtf8(caption) + QStringLiteral(": ") + name
+                                 : QString::fromUtf8(caption);
+        a->setText(text);
+        a->setToolTip(text);
+        a->setStatusTip(text);
+        a->setEnabled(can);
+    };
+    show(Action(QStringLiteral("Undo")), kUndo, m_history->CanUndo(), m_history->UndoName());
+    show(Action(QStringLiteral("Redo")), kRedo, m_history->CanRedo(), m_history->RedoName());
 }
 
-void TMainForm::UndoExecute()
+void TMainForm::UndoExecute() { stepThroughHistory(true); }
+
+void TMainForm::RedoExecute() { stepThroughHistory(false); }
+
+void TMainForm::stepThroughHistory(bool back)
 {
     // A change not recorded yet is a step of its own first.
     if (m_checkPending)
         checkpointWhenIdle();
     CheckpointDocument(QStringLiteral("Änderung"));
-    if (!m_history->Undo())
-        return;
-    restoreDocument();
-}
-
-void TMainForm::RedoExecute()
-{
-    if (m_checkPending)
-        checkpointWhenIdle();
-    CheckpointDocument(QStringLiteral("Änderung"));
-    if (!m_history->Redo())
-        return;
-    restoreDocument();
+    if (back ? m_history->Undo() : m_history->Redo())
+        restoreDocument();
 }
 
 void TMainForm::restoreDocument()
