@@ -1,30 +1,58 @@
 #include "history/RecoveryCopies.h"
 #include "transfer/TORXML_Data.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <signal.h>
+#endif
 
 namespace {
 QString notePath(const QString &copyPath) { return copyPath + QStringLiteral(".info"); }
 
 const char *const kDocumentKey = "Dokument=";
+const char *const kProcessKey = "Prozess=";
 
-// The document named in a copy's note; empty when there is none.
-QString readNote(const QString &copyPath)
+struct Note {
+    QString document;
+    qint64 process = 0;
+};
+
+// What a copy's note says; empty when there is none.
+Note readNote(const QString &copyPath)
 {
+    Note note;
     QFile f(notePath(copyPath));
-    // A note is one short line; a bigger file is no note of ours.
+    // A note is two short lines; a bigger file is no note of ours.
     if (!f.open(QIODevice::ReadOnly) || f.size() > 64 * 1024)
-        return QString();
+        return note;
     const QString text = QString::fromUtf8(f.readAll());
-    for (const QString &line : text.split(QLatin1Char('\n')))
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
         if (line.startsWith(QLatin1String(kDocumentKey)))
-            return line.mid(int(qstrlen(kDocumentKey))).trimmed();
-    return QString();
+            note.document = line.mid(int(qstrlen(kDocumentKey))).trimmed();
+        else if (line.startsWith(QLatin1String(kProcessKey)))
+            note.process = line.mid(int(qstrlen(kProcessKey))).trimmed().toLongLong();
+    }
+    return note;
+}
+
+// True while the editor that writes the copy still runs: its copy is no crash's.
+bool writerRuns(qint64 process)
+{
+#ifdef Q_OS_UNIX
+    if (process <= 0 || process == QCoreApplication::applicationPid())
+        return false;
+    return ::kill(pid_t(process), 0) == 0 || errno == EPERM;
+#else
+    Q_UNUSED(process);
+    return false;
+#endif
 }
 } // namespace
 
@@ -80,7 +108,8 @@ bool Write(const QString &copyPath, const QString &documentPath, const QList<TOR
         reason = note.errorString();
         return false;
     }
-    note.write(QByteArray(kDocumentKey) + documentPath.toUtf8() + "\n");
+    note.write(QByteArray(kDocumentKey) + documentPath.toUtf8() + "\n" + kProcessKey +
+               QByteArray::number(QCoreApplication::applicationPid()) + "\n");
     if (!note.commit()) {
         reason = note.errorString();
         return false;
@@ -95,7 +124,10 @@ QList<Copy> Pending()
     const QFileInfoList files =
         dir.entryInfoList({QStringLiteral("*.xml")}, QDir::Files | QDir::NoSymLinks, QDir::Time);
     for (const QFileInfo &info : files) {
-        Copy c{info.absoluteFilePath(), readNote(info.absoluteFilePath()), info.lastModified()};
+        const Note note = readNote(info.absoluteFilePath());
+        if (writerRuns(note.process))
+            continue; // another editor's unsaved work
+        Copy c{info.absoluteFilePath(), note.document, info.lastModified()};
         const QFileInfo doc(c.document);
         if (!c.document.isEmpty() && doc.isFile() && doc.lastModified() >= c.written)
             continue; // the document was saved after the copy: nothing to recover

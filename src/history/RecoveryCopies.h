@@ -29,7 +29,7 @@ struct Copy {
     QDateTime written;
 };
 // The copies newer than their documents (or whose document was never saved or is gone),
-// newest first.
+// newest first; not those of an editor that is still running.
 QList<Copy> Pending();
 // Removes a copy and its note.
 void Remove(const QString &copyPath);

@@ -108,6 +108,7 @@ void TestRecovery::cleanup()
 void TestRecovery::crashedEditorOffersItsCopy()
 {
     const QString doc = writeDocument(m_docs, QStringLiteral("koeln.xml"));
+    QVERIFY(m_fx.Start({makeTrack("Gleis 1")}, true, false));
     // The editor itself, offscreen: opens the document, changes the station and goes on in its
     // window with the change unsaved; its copy is due every second.
     QProcess editor;
@@ -124,12 +125,14 @@ void TestRecovery::crashedEditorOffersItsCopy()
     QVERIFY(editor.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(copiesInFolder().size() == 1 && copiesInFolder("*.info").size() == 1, 90000);
     QCOMPARE(editor.state(), QProcess::Running);
+    // While that editor runs, its copy is its own.
+    QVERIFY(!m_fx.form->OfferRecovery());
+    QCOMPARE(m_fx.responder->Texts(Kind::Confirmation), QStringList());
     editor.kill(); // no closing, no cleaning up
     QVERIFY(editor.waitForFinished());
     QCOMPARE(copiesInFolder().size(), 1);
 
     // The next start offers the copy and brings the change back, unsaved, for the document.
-    QVERIFY(m_fx.Start({makeTrack("Gleis 1")}, true, false));
     m_fx.responder->confirmAnswers << true;
     QVERIFY(m_fx.form->OfferRecovery());
     const QStringList asked = m_fx.responder->Texts(Kind::Confirmation);
