@@ -200,6 +200,8 @@ QIcon iconFor(const QString &name)
         return st->standardIcon(standard.value(name));
     static const QHash<QString, QPair<QString, QColor>> glyphs = {
         {QStringLiteral("Print"), {QStringLiteral("P"), QColor(40, 40, 40)}},
+        {QStringLiteral("Undo"), {QStringLiteral("↶"), QColor(40, 40, 40)}},
+        {QStringLiteral("Redo"), {QStringLiteral("↷"), QColor(40, 40, 40)}},
         {QStringLiteral("SortTrainsByTime"), {QStringLiteral("hh"), QColor(0, 70, 160)}},
         {QStringLiteral("SortTrainsByNumber"), {QStringLiteral("12"), QColor(0, 70, 160)}},
         {QStringLiteral("CutMarkedObjects"), {QStringLiteral("✂"), QColor(60, 60, 60)}},
@@ -256,6 +258,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 
     createActions();
     createUndoActions();
+    for (const char *n : {"Undo", "Redo"})
+        Action(QString::fromLatin1(n))->setIcon(iconFor(QString::fromLatin1(n)));
     ConnectTransferActions();
     createMenus();
     createToolBar();

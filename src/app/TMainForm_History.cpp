@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -112,17 +111,14 @@ void TMainForm::createUndoActions()
     m_history = std::make_unique<UndoHistory>();
     struct Def {
         const char *name, *caption, *shortcut;
-        QStyle::StandardPixmap icon;
     };
-    const Def defs[] = {{"Undo", kUndo, "Alt+Backspace", QStyle::SP_ArrowBack},
-                        {"Redo", kRedo, "Ctrl+Y", QStyle::SP_ArrowForward}};
+    const Def defs[] = {{"Undo", kUndo, "Alt+Backspace"}, {"Redo", kRedo, "Ctrl+Y"}};
     for (const Def &d : defs) {
         auto *a = new QAction(QString::fromUtf8(d.caption), this);
         a->setObjectName(QString::fromLatin1(d.name));
         a->setShortcut(QKeySequence(QString::fromLatin1(d.shortcut)));
         a->setShortcutContext(Qt::WindowShortcut);
         a->setProperty("category", QStringLiteral("Bearbeiten"));
-        a->setIcon(QApplication::style()->standardIcon(d.icon));
         a->setEnabled(false);
         addAction(a);
         // Not in the action table of the commands: they are no command of their own, and the
