@@ -70,6 +70,7 @@ private slots:
 
     void undoRedoThroughKeys();
     void whatMakesAStep();
+    void undoKeepsTheTrainStoreAndOrder();
 
 private:
     void activate();
@@ -438,6 +439,43 @@ void TestUndo::whatMakesAStep()
     QVERIFY(!form->Action("Undo")->isEnabled());
     QVERIFY(!form->Action("Redo")->isEnabled());
     QVERIFY(!form->Modified());
+    m_fx.Stop();
+}
+
+void TestUndo::undoKeepsTheTrainStoreAndOrder()
+{
+    // The train store outlives every load and is the presenter's own object: undo gives it its
+    // trains back in place. The order record comes back with the state.
+    QVERIFY(m_fx.Start({makeTrack("Gleis 7")}, true, false));
+    TMainForm *form = m_fx.form;
+    TORDataToGrid &p = TORDataToGrid::Instance();
+    TORTrack *store = p.TrainStore();
+    store->Trains.push_back(TestSupport::MakeTrain("12.00", "4711", {"2"}));
+    p.ShowCase()->StationName = "Alt";
+    form->ResetHistory();
+
+    TORTrack *seven = TORMain::Instance().FindTrackByName("Gleis 7");
+    store->Trains.push_back(seven->Trains.back());
+    seven->Trains.pop_back();
+    p.ShowCase()->StationName = "Neu";
+    form->CheckpointDocument("Zug in den Zugspeicher");
+    QCOMPARE(form->Action("Undo")->text(), QString("Rückgängig: Zug in den Zugspeicher"));
+
+    form->UndoExecute();
+    QCOMPARE(p.TrainStore(), store);
+    QCOMPARE(store->Trains.size(), size_t(1));
+    QCOMPARE(store->Trains[0]->No, QString("4711"));
+    QCOMPARE(TORMain::Instance().FindTrackByName("Gleis 7")->Trains.size(), size_t(3));
+    QCOMPARE(p.ShowCase()->StationName, QString("Alt"));
+    QCOMPARE(p.TrackList()->last(), store);
+
+    form->RedoExecute();
+    QCOMPARE(store->Trains.size(), size_t(2));
+    QCOMPARE(store->Trains[1]->No, QString("77"));
+    QCOMPARE(p.ShowCase()->StationName, QString("Neu"));
+    // Its page shows what it holds: two header rows and the two trains.
+    QVERIFY(store->Grid);
+    QCOMPARE(store->Grid->RowCount(), 4);
     m_fx.Stop();
 }
 
