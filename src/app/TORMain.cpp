@@ -52,7 +52,7 @@ void TORMain::DetachTextClipboard()
 {
     if (!TextClipboard || !TextClipboard->SharesWaggons())
         return;
-    TORTrain *own = TextClipboard->DeepCopy();
+    TORTrain *own = TextClipboard->OwnHeaderCopy();
     delete TextClipboard;
     TextClipboard = own;
 }

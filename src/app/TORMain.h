@@ -33,8 +33,8 @@ public:
 
     // ---- fields ----
     TORTrain *TextClipboard = nullptr; // header copy; shares the wagon list of its source
-    // Before the trains of the document are freed (a load, an undo): the text clipboard takes
-    // its own copy of the wagon list it shares, so that it never points into a freed train.
+    // Before the trains of the document are freed (a load, an undo): the text clipboard keeps
+    // its texts but no longer points at the wagon list of a train that is about to go.
     void DetachTextClipboard();
     int TextClipColumn = 0;
     std::unique_ptr<TORTrain> ObjectClipboard;

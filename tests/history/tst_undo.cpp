@@ -452,16 +452,25 @@ void TestUndo::undoKeepsTheTrainStoreAndOrder()
     TORTrack *store = p.TrainStore();
     store->Trains.push_back(TestSupport::MakeTrain("12.00", "4711", {"2"}));
     p.ShowCase()->StationName = "Alt";
+    TORTrack *seven = TORMain::Instance().FindTrackByName("Gleis 7");
+    seven->Trains[0]->Dest = "Basel SBB";
     form->ResetHistory();
 
-    TORTrack *seven = TORMain::Instance().FindTrackByName("Gleis 7");
     store->Trains.push_back(seven->Trains.back());
     seven->Trains.pop_back();
     p.ShowCase()->StationName = "Neu";
     form->CheckpointDocument("Zug in den Zugspeicher");
     QCOMPARE(form->Action("Undo")->text(), QString("Rückgängig: Zug in den Zugspeicher"));
 
+    // The text clipboard points at the object list of the train it was copied from, which the
+    // undo frees: it keeps its texts and lets go of the list.
+    form->SetProgramSelection(seven->Grid, 5, 2, 5, 2);
+    form->Action("CopyCellText")->trigger();
+    QVERIFY(TORMain::Instance().TextClipboard && TORMain::Instance().TextClipboard->SharesWaggons());
+
     form->UndoExecute();
+    QVERIFY(!TORMain::Instance().TextClipboard->SharesWaggons());
+    QCOMPARE(TORMain::Instance().TextClipboard->Dest, QString("Basel SBB"));
     QCOMPARE(p.TrainStore(), store);
     QCOMPARE(store->Trains.size(), size_t(1));
     QCOMPARE(store->Trains[0]->No, QString("4711"));
