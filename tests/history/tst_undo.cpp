@@ -424,10 +424,22 @@ void TestUndo::whatMakesAStep()
     QCOMPARE(form->History().Steps(), 2);
     QCOMPARE(form->Action("Undo")->text(), QString("Rückgängig: Änderung"));
 
+    // Typed into the grid: sector letters and a track number in the first column.
+    m_fx.Grid()->SetCell(9, 1, "cx");
+    form->GridCellsChanged(9, 1);
+    QCOMPARE(form->Action("Undo")->text(), QString("Rückgängig: Sektoren bearbeiten"));
+    m_fx.Grid()->SetCell(0, 3, "5");
+    form->GridCellsChanged(0, 3);
+    QCOMPARE(form->Action("Undo")->text(), QString("Rückgängig: Gleis in der 1. Spalte eintragen"));
+    QCOMPARE(form->History().Steps(), 4);
+    form->UndoExecute();
+    form->UndoExecute();
+    QCOMPARE(form->Action("Undo")->text(), QString("Rückgängig: Änderung"));
+
     // The menu entries show what the keys will undo.
     QMenu *edit = form->FindMenu("Bearbeiten");
     QCOMPARE(edit->actions().at(0)->text().section('\t', 0, 0), QString("Rückgängig: Änderung"));
-    QCOMPARE(edit->actions().at(1)->text().section('\t', 0, 0), QString("Wiederholen"));
+    QCOMPARE(edit->actions().at(1)->text().section('\t', 0, 0), QString("Wiederholen: Sektoren bearbeiten"));
     QCOMPARE(form->Action("Undo")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Backspace));
     QCOMPARE(form->Action("Redo")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y));
 
