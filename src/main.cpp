@@ -19,7 +19,8 @@ int main(int argc, char **argv)
     // Locale and Qt's German texts, for the editor and the headless run alike.
     Startup::PrepareApplication();
 
-    if (headless)
+    // Options run the command line; with --edit it ends in the editor window.
+    if (app.arguments().size() > 1)
         return CommandLine::Run(app.arguments().mid(1));
 
     try {
@@ -29,6 +30,9 @@ int main(int argc, char **argv)
         if (!TORMain::Instance().ConfigurationFound())
             return 1;
         form.show();
+        form.StartEditorSession();
+        // Changes a crash took away: offered once the window stands.
+        form.OfferRecovery();
         return app.exec();
     } catch (const std::exception &e) {
         Messages::Error(QString::fromLocal8Bit(e.what()));

@@ -5,6 +5,7 @@
 #include "app/TMenuItem.h"
 #include "app/TORMain.h"
 #include "app/TStatusPanel.h"
+#include "history/UndoHistory.h"
 #include "dialogs/EditDispatcher.h"
 #include "edit/TORMove.h"
 #include "edit/TrackOperations.h"
@@ -30,6 +31,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -113,8 +115,8 @@ const char *const kEditEntries[] = {
     "InsertTrain", "InsertWaggon", "InsertArrowLeft", "InsertArrowRight", "SetBannerToTrack"};
 
 const char *const kToolBar[] = {
-    "CloseApp", "|", "OpenRawData", "|", "OpenXMLData", "SaveXMLData", "Print", "|",
-    "SortTrainsByTime", "SortTrainsByNumber", "|", "CutMarkedObjects", "CopyMarkedObjects",
+    "CloseApp", "|", "OpenRawData", "|", "OpenXMLData", "SaveXMLData", "Print", "|", "Undo", "Redo",
+    "|", "SortTrainsByTime", "SortTrainsByNumber", "|", "CutMarkedObjects", "CopyMarkedObjects",
     "PasteObjects", "MirrorObjects", "|", "EditObject", "MoveObjectsLeft", "MoveObjectsRight",
     "MoveObjectsLeftMultiple", "MoveObjectsRightMultiple", "DeleteObject", "EditMarkedWaggons",
     "MirrorWaggon", "|", "DeleteTrain", "CopyTrain", "MoveTrain", "MoveTrainUpMultiple",
@@ -199,6 +201,8 @@ QIcon iconFor(const QString &name)
         return st->standardIcon(standard.value(name));
     static const QHash<QString, QPair<QString, QColor>> glyphs = {
         {QStringLiteral("Print"), {QStringLiteral("P"), QColor(40, 40, 40)}},
+        {QStringLiteral("Undo"), {QStringLiteral("↶"), QColor(40, 40, 40)}},
+        {QStringLiteral("Redo"), {QStringLiteral("↷"), QColor(40, 40, 40)}},
         {QStringLiteral("SortTrainsByTime"), {QStringLiteral("hh"), QColor(0, 70, 160)}},
         {QStringLiteral("SortTrainsByNumber"), {QStringLiteral("12"), QColor(0, 70, 160)}},
         {QStringLiteral("CutMarkedObjects"), {QStringLiteral("✂"), QColor(60, 60, 60)}},
@@ -251,6 +255,9 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
                    QString()};
 
     createActions();
+    createUndoActions();
+    for (const char *n : {"Undo", "Redo"})
+        Action(QString::fromLatin1(n))->setIcon(iconFor(QString::fromLatin1(n)));
     ConnectTransferActions();
     createMenus();
     createToolBar();
@@ -297,12 +304,17 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     m_formVitrine->SetCalendar(FrameDateChange(*this));
     connect(m_formVitrine, &TFormVitrine::RecordChanged, this, [this]() { SetModified(true); });
     connect(Action(QStringLiteral("OpenShowCase")), &QAction::triggered, this, &TMainForm::OpenShowCaseExecute);
+    // Last: the hooks that record undo steps run after every handler connected above.
+    installHistoryHooks();
 }
 
 TMainForm::~TMainForm()
 {
     if (g_mainForm == this)
         g_mainForm = nullptr;
+    // The hooks watch the whole application; they go before the window does.
+    delete m_historyHook;
+    m_historyHook = nullptr;
     // The pages go after this destructor; their removal must not call back into a window that
     // no longer exists as one.
     if (m_pageControl) {
@@ -420,6 +432,9 @@ void TMainForm::createMenus()
                                    QStringLiteral("Ctrl+S"));
     connect(save, &QAction::triggered, Action(QStringLiteral("SaveXMLData")), &QAction::trigger);
     save->setEnabled(false);
+    m_recentMenu = datei->addMenu(QStringLiteral("&Zuletzt geöffnet"));
+    m_recentMenu->setObjectName(QStringLiteral("MenuRecentFiles"));
+    connect(m_recentMenu, &QMenu::aboutToShow, this, &TMainForm::fillRecentFilesMenu);
     datei->addSeparator();
     TMenuItem *print = addItem(datei, M, QStringLiteral("Print"));
     print->setEnabled(false);
@@ -455,6 +470,9 @@ void TMainForm::createMenus()
 
     QMenu *bearbeiten = bar->addMenu(QStringLiteral("&Bearbeiten"));
     bearbeiten->setObjectName(QStringLiteral("MenuBearbeiten"));
+    addItem(bearbeiten, M, QStringLiteral("Undo"));
+    addItem(bearbeiten, M, QStringLiteral("Redo"));
+    bearbeiten->addSeparator();
     fillEdit(bearbeiten, M);
     bearbeiten->menuAction()->setEnabled(false);
 
@@ -576,6 +594,14 @@ void TMainForm::createStatusBar()
         sb->addWidget(l, d.stretch);
         m_panels.append(l);
     }
+    // Whether the document has unsaved changes, at the right end.
+    m_modifiedLabel = new QLabel(sb);
+    m_modifiedLabel->setObjectName(QStringLiteral("StatusModified"));
+    m_modifiedLabel->setMinimumWidth(TStatusPanel::WidthFor(sb->font(), QStringLiteral("Geändert")) + 8);
+    m_modifiedLabel->setAlignment(Qt::AlignCenter);
+    m_modifiedLabel->setStyleSheet(QStringLiteral("QLabel { color: #B00000; font-weight: bold; }"));
+    sb->addPermanentWidget(m_modifiedLabel);
+    updateModifiedIndicator();
 }
 
 QLabel *TMainForm::StatusPanel(int index) const { return m_panels.value(index, nullptr); }
@@ -627,13 +653,23 @@ void TMainForm::EnableDataMenus()
     SetModified(false);
     m_lastPage = m_pageControl->currentWidget();
     SyncSelectionFromGrid(m_lastPage ? m_lastPage->findChild<HtmlGrid *>() : nullptr);
+    // A new document starts a new history.
+    ResetHistory();
 }
 
 void TMainForm::SetModified(bool modified)
 {
+    if (!modified) {
+        // Saved or loaded: the document as it is now is the saved state, and a recovery copy
+        // of earlier changes is no longer needed.
+        if (m_history && !m_restoring)
+            m_history->MarkClean(captureDocument());
+        discardRecoveryCopy();
+    }
     if (m_modified == modified)
         return;
     m_modified = modified;
+    updateModifiedIndicator();
     emit modifiedChanged(modified);
 }
 
@@ -681,6 +717,10 @@ void TMainForm::closeEvent(QCloseEvent *event)
 {
     if (m_closingConfirmed || FormClose()) {
         m_closingConfirmed = true;
+        // The user has answered the saving question: nothing is left to recover.
+        discardRecoveryCopy();
+        if (m_recoveryTimer)
+            m_recoveryTimer->stop();
         event->accept();
     } else {
         event->ignore();

@@ -5,8 +5,12 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <memory>
 
 class QAction;
+class QTimer;
+class UndoHistory;
+struct HistoryView;
 class QActionGroup;
 class QLabel;
 class QMenu;
@@ -91,6 +95,38 @@ public:
     bool Modified() const { return m_modified; }
     void SetModified(bool modified);
 
+    // ---- undo, redo, recovery copies, recent files ----
+    // "Rückgängig" and "Wiederholen" go back and forth through the states of the document; a
+    // state is recorded after every command that changed it.
+    UndoHistory &History() { return *m_history; }
+    // After a command: when the document changed, records a step named after the command and
+    // marks the document changed. Commands of the window, double clicks and edits in the grid
+    // call it on their own; any other change is caught once the event loop is idle again.
+    void CheckpointDocument(const QString &caption);
+    // The document as it is now is the only state (after a load).
+    void ResetHistory();
+    void UndoExecute();
+    void RedoExecute();
+    // What only the editor on the desktop has: the timer of the recovery copies and the list of
+    // recent files. Off for the command line and for tests that do not ask for it.
+    void StartEditorSession();
+    bool EditorSession() const { return m_session; }
+    // At start: offers the newest recovery copy that is newer than its document; true when one
+    // was restored.
+    bool OfferRecovery();
+    // Writes the recovery copy now when the document has unsaved changes; true when a current
+    // copy exists afterwards.
+    bool WriteRecoveryCopy();
+    QString RecoveryCopyPath() const { return m_recoveryPath; }
+    QTimer *RecoveryTimer() const { return m_recoveryTimer; }
+    // Remembers a file opened or saved in "Zuletzt geöffnet".
+    void NoteRecentFile(const QString &path);
+    QMenu *RecentFilesMenu() const { return m_recentMenu; }
+    // Opens an entry of "Zuletzt geöffnet": a transfer file or raw data, after the question
+    // whether to save the current data.
+    bool OpenRecentFile(const QString &path);
+    QLabel *ModifiedIndicator() const { return m_modifiedLabel; }
+
     // ---- loading ----
     // Rohdaten importieren: asks for the file and imports it.
     void OpenRawDataExecute();
@@ -173,6 +209,34 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void createUndoActions();
+    void installHistoryHooks();
+    void updateUndoActions();
+    void updateModifiedIndicator();
+    void fillRecentFilesMenu();
+    void discardRecoveryCopy();
+    QByteArray captureDocument() const;
+    void restoreDocument();
+    void stepThroughHistory(bool back);
+    void checkpointWhenIdle();
+    void noteViewBeforeInput();
+    std::unique_ptr<UndoHistory> m_history;
+    QObject *m_historyHook = nullptr; // receiver of the hooks, so that they are no handlers
+    bool m_restoring = false;
+    bool m_checkPending = false;
+    // What the window showed when the last key or button went down: the view a command that
+    // follows leaves behind.
+    std::unique_ptr<HistoryView> m_viewBeforeInput;
+    QString m_lastCommand;
+    bool m_session = false;
+    QTimer *m_recoveryTimer = nullptr;
+    QString m_recoveryPath;
+    QByteArray m_recoveryWritten;
+    QString m_sessionKey;
+    bool m_recoveryWarned = false;
+    QMenu *m_recentMenu = nullptr;
+    QLabel *m_modifiedLabel = nullptr;
+
     QPointer<QWidget> m_lastPage; // the page shown before the current one, to go back to
     void createActions();
     void createMenus();

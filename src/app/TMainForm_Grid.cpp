@@ -106,16 +106,20 @@ void TMainForm::GridCellsChanged(int col, int row)
         HtmlGrid *grid = TORMain::Instance().CurrentGrid(m_pageControl);
         if (TORTrain *train = trainOfRow(grid, row))
             train->Marker = HtmlGrid::PlainText(grid->Cell(0, row)).trimmed();
+        CheckpointDocument(QStringLiteral("Gleis in der 1. Spalte eintragen"));
         return;
     }
     if (TORTrack *track = TORMain::Instance().ActiveTrack(m_pageControl))
         TORDataToGrid::Instance().ReadSectorRow(track);
+    CheckpointDocument(QStringLiteral("Sektoren bearbeiten"));
 }
 
 void TMainForm::DblClickCell(int col, int row)
 {
-    if (row > 1)
+    if (row > 1) {
         EditObjectAt(*this, row, col);
+        CheckpointDocument(QStringLiteral("Objekt bearbeiten"));
+    }
 }
 
 void TMainForm::setItemsEnabled(const QStringList &names, bool enabled)
@@ -486,6 +490,7 @@ void TMainForm::PageControlChange(int index)
         if (!m_orderWindowShownByCheck)
             ShowOrderWindow();
         m_orderWindowShownByCheck = false;
+        CheckpointDocument(QStringLiteral("Vitrinenangabe bearbeiten"));
     } else {
         summary = TORMain::Instance().CountTrainsByType(
             TORDataToGrid::Instance().TrackList() ? *TORDataToGrid::Instance().TrackList()
@@ -571,6 +576,8 @@ bool TMainForm::CheckShowcaseValidityPeriod(int pageIndex, bool &ok, bool checkP
             return ok;
         const bool accepted = ShowOrderWindow() == QDialog::Accepted;
         m_orderWindowShownByCheck = true;
+        // Asked for on the way (after a load, before saving): a step of its own.
+        CheckpointDocument(QStringLiteral("Gültigkeitszeitraum festlegen"));
         if (accepted)
             return CheckShowcaseValidityPeriod(pageIndex, ok, checkPage, forSave);
     } catch (...) {

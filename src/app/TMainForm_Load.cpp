@@ -24,7 +24,8 @@ void TMainForm::OpenRawDataExecute()
     const QString file = Messages::OpenFile(req);
     if (file.isEmpty())
         return;
-    ImportRawFile(file);
+    if (ImportRawFile(file))
+        NoteRecentFile(file);
 }
 
 bool TMainForm::ImportRawFile(const QString &fileName)
@@ -48,6 +49,7 @@ bool TMainForm::ImportRawFile(const QString &fileName)
         return false;
 
     TORDataToGrid &presenter = TORDataToGrid::Instance();
+    TORMain::Instance().DetachTextClipboard();
     presenter.ClearTrackList(); // the train store is kept with its trains
     TORMain::Instance().ClearAllPages(m_pageControl);
     presenter.SetShowCase(nullptr);

@@ -47,3 +47,12 @@ TORMain::~TORMain()
 {
     delete TextClipboard;
 }
+
+void TORMain::DetachTextClipboard()
+{
+    if (!TextClipboard || !TextClipboard->SharesWaggons())
+        return;
+    TORTrain *own = TextClipboard->OwnHeaderCopy();
+    delete TextClipboard;
+    TextClipboard = own;
+}

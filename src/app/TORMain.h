@@ -33,6 +33,9 @@ public:
 
     // ---- fields ----
     TORTrain *TextClipboard = nullptr; // header copy; shares the wagon list of its source
+    // Before the trains of the document are freed (a load, an undo): the text clipboard keeps
+    // its texts but no longer points at the wagon list of a train that is about to go.
+    void DetachTextClipboard();
     int TextClipColumn = 0;
     std::unique_ptr<TORTrain> ObjectClipboard;
     std::unique_ptr<IniFile> Ini;      // none when Gleisfolge.ini is missing

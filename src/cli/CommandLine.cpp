@@ -41,6 +41,7 @@ struct Options {
     bool help = false;
     bool version = false;
     bool selfCheck = false;
+    bool edit = false; // go on in the editor window after the steps
     bool answerYes = false;
     QString importFile;
     QString openFile;
@@ -122,6 +123,8 @@ bool parse(const QStringList &args, Options &o, QString &error)
             o.help = true;
         else if (a == QLatin1String("--version"))
             o.version = true;
+        else if (a == QLatin1String("--edit"))
+            o.edit = true;
         else if (a == QLatin1String("--selfcheck"))
             o.selfCheck = true;
         else if (a == QLatin1String("--yes"))
@@ -401,7 +404,13 @@ bool printPosters(const Options &o, TMainForm *form)
 
 namespace CommandLine {
 
-bool IsHeadless(int argc, char **) { return argc > 1; }
+bool IsHeadless(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--edit") == 0)
+            return false;
+    return argc > 1;
+}
 
 QString HelpText()
 {
@@ -426,6 +435,9 @@ QString HelpText()
         "  --export-order DATEI  die Vitrinenbestellung als HTML-Bestellanforderung exportieren\n"
         "  --yes           Fragen mit Ja beantworten (etwa: vorhandene Datei überschreiben)\n"
         "  --screenshot PNG  das Hauptfenster nach allen anderen Schritten als Bild speichern\n"
+        "  --edit          nach allen anderen Schritten im Editor weiterarbeiten (mit Fenster;\n"
+        "                  was die Schritte geändert haben, ist ungespeichert und rückgängig\n"
+        "                  zu machen)\n"
         "\n"
         "Plakate (nach allen Schritten oben):\n"
         "  --pdf DATEI     die Plakate des Dokuments in eine PDF-Datei drucken\n"
@@ -558,6 +570,17 @@ int Run(const QStringList &arguments)
     }
     if (!o.pdfFile.isEmpty() && !printPosters(o, form.get()))
         return 1;
+    if (o.edit) {
+        // From here on the user answers: the window's own message boxes, the recovery copies
+        // and the recent files of the editor.
+        if (console.ErrorCount() > 0)
+            return 1;
+        Messages::SetResponder(nullptr);
+        form->CheckpointDocument(QStringLiteral("Schritte der Befehlszeile"));
+        form->show();
+        form->StartEditorSession();
+        return QCoreApplication::exec();
+    }
     if (!o.screenshot.isEmpty()) {
         form->resize(1400, 900);
         form->show();

@@ -118,6 +118,15 @@ void TORTrain::CopyHeaderTo(TORTrain &target) const
     target.LongSplitter = LongSplitter;
 }
 
+TORTrain *TORTrain::OwnHeaderCopy() const
+{
+    TORTrain *copy = HeaderCopy();
+    // An empty object list of its own; the shared one is not looked at (it may be gone).
+    copy->m_waggons = &copy->m_ownWaggons;
+    copy->m_ownsWaggons = true;
+    return copy;
+}
+
 TORTrain *TORTrain::HeaderCopy() const
 {
     auto *copy = new TORTrain();

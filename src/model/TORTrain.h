@@ -61,6 +61,9 @@ public:
     // Copies the header and the four reals; the copy shares (and never frees) this train's
     // object list. Used only as the text clipboard.
     TORTrain *HeaderCopy() const;
+    // The same header with an empty object list of its own: a text clipboard that outlives
+    // the train it was copied from.
+    TORTrain *OwnHeaderCopy() const;
     // Copies the header (not Marker, GridRow, TrainBeginIndex, TrainAlignment) and every object.
     TORTrain *DeepCopy() const;
 

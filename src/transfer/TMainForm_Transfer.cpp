@@ -194,6 +194,7 @@ bool saveToFile(TMainForm &form, const QString &chosen)
         return false;
     form.CurrentFileName = file;
     form.SetModified(false);
+    form.NoteRecentFile(file);
     form.SetStatusBarTexts(TORMain::Instance().CurrentGrid(form.PageControl()), file);
     return true;
 }
@@ -239,7 +240,8 @@ void TMainForm::OpenXMLDataExecute()
     const QString file = Messages::OpenFile(req);
     if (file.isEmpty())
         return;
-    OpenTransferFile(file);
+    if (OpenTransferFile(file))
+        NoteRecentFile(file);
 }
 
 bool TMainForm::OpenTransferFile(const QString &file)
@@ -270,6 +272,7 @@ bool TMainForm::OpenTransferFile(const QString &file)
             tracks = std::make_unique<QList<TORTrack *>>();
 
         TORDataToGrid &presenter = TORDataToGrid::Instance();
+        TORMain::Instance().DetachTextClipboard();
         presenter.ClearTrackList(); // the train store is kept with its trains
         TORMain::Instance().CurrentTrack = nullptr;
         clearPages(m_pageControl);

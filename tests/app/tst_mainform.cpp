@@ -171,8 +171,9 @@ void TestMainForm::menusAtStart()
     QMenu *datei = f->FindMenu("Datei");
     QVERIFY(datei);
     QCOMPARE(entryNames(datei),
-             QStringList({"MenuOpenRawData", "-", "MenuOpenXMLData", "MenuSaveXMLDataPlain", "-",
-                          "MenuPrint", "-", "MenuEditTrainTypes", "-", "MenuCloseApp"}));
+             QStringList({"MenuOpenRawData", "-", "MenuOpenXMLData", "MenuSaveXMLDataPlain",
+                          "[&Zuletzt geöffnet]", "-", "MenuPrint", "-", "MenuEditTrainTypes", "-",
+                          "MenuCloseApp"}));
     QCOMPARE(f->MenuItem("MenuEditTrainTypes")->Caption(), QString("Zuggattungen bearbeiten"));
     QVERIFY(!f->FindMenuItem(datei, "Transferdaten speichern")->isEnabled());
     QVERIFY(!f->FindMenuItem(datei, "Grafik drucken")->isEnabled());
@@ -182,9 +183,10 @@ void TestMainForm::menusAtStart()
     QVERIFY(f->FindMenu("Support")->menuAction()->isEnabled());
 
     const QStringList edit = entryNames(f->FindMenu("Bearbeiten"));
-    QCOMPARE(edit.mid(0, 7), QStringList({"MenuInsertBlankLine", "-", "MenuCutMarkedObjects",
-                                          "MenuCopyMarkedObjects", "MenuPasteObjects",
-                                          "MenuMirrorObjects", "-"}));
+    // Undo and redo at the top, then the commands.
+    QCOMPARE(edit.mid(0, 10), QStringList({"MenuUndo", "MenuRedo", "-", "MenuInsertBlankLine", "-",
+                                           "MenuCutMarkedObjects", "MenuCopyMarkedObjects",
+                                           "MenuPasteObjects", "MenuMirrorObjects", "-"}));
     QVERIFY(edit.contains("[Zugausrichtung für Druck]"));
     QCOMPARE(edit.last(), QString("MenuSetBannerToTrack"));
     QVERIFY(!f->MenuItem("MenuMoveObjectsLeftMultiple")->isVisible());
@@ -200,7 +202,7 @@ void TestMainForm::menusAtStart()
     QStringList popup = entryNames(f->PopupMenu1());
     QCOMPARE(popup.mid(popup.size() - 3),
              QStringList({"PopUpCopyCellText", "PopUpCutCellText", "PopUpPasteCellText"}));
-    QCOMPARE(popup.size(), edit.size() + 3);
+    QCOMPARE(popup.size(), edit.size() - 3 + 3);
     QVERIFY(!f->MenuItem("PopUpCopyCellText")->isVisible());
     QCOMPARE(entryNames(f->PmPageControl()),
              QStringList({"pmRenameTrack", "pmDeleteTrack", "pmSortTracks"}));
@@ -219,7 +221,9 @@ void TestMainForm::enableDataMenus()
     QVERIFY(f->FindMenu("Ansicht")->menuAction()->isEnabled());
     for (QAction *a : f->ToolBar2()->actions())
         if (!a->isSeparator())
-            QVERIFY2(f->ToolBar2()->widgetForAction(a)->isEnabled() == TMainForm::IsBuilt(a->objectName()),
+            QVERIFY2(f->ToolBar2()->widgetForAction(a)->isEnabled() ==
+                         (TMainForm::IsBuilt(a->objectName()) && a->objectName() != "Undo" &&
+                          a->objectName() != "Redo"), // nothing done yet
                      qPrintable(a->objectName()));
 }
 
@@ -391,7 +395,7 @@ void TestMainForm::toolBarOrder()
     for (QAction *a : f->ToolBar2()->actions())
         names << (a->isSeparator() ? QString("|") : a->objectName());
     QCOMPARE(names.join(' '),
-             QString("CloseApp | OpenRawData | OpenXMLData SaveXMLData Print | SortTrainsByTime "
+             QString("CloseApp | OpenRawData | OpenXMLData SaveXMLData Print | Undo Redo | SortTrainsByTime "
                      "SortTrainsByNumber | CutMarkedObjects CopyMarkedObjects PasteObjects "
                      "MirrorObjects | EditObject MoveObjectsLeft MoveObjectsRight "
                      "MoveObjectsLeftMultiple MoveObjectsRightMultiple DeleteObject "

@@ -455,6 +455,7 @@ void TestTrainDialogs::longStoredNumberSurvivesOk()
     // Longer than the field allows, from a file: opening and confirming must not cut it.
     trainAt(2)->No = "123456789";
     trainAt(2)->Type = "ICE-TGV";
+    form()->ResetHistory(); // as loaded
     responder()->modalHandlers << [](QDialog *d) {
         QTest::mouseClick(button(d, "btOk"), Qt::LeftButton);
         return d->result();

@@ -553,6 +553,7 @@ void TestTrackOps::cellText()
     source->ThirdFourthDestination = true;
     target->Name = "Alt";
     const QString targetDest = target->Dest;
+    m_form->ResetHistory(); // the trains as the document was loaded
 
     select(fromCol, 2, fromCol, 2);
     trigger(cut ? "CutCellText" : "CopyCellText");
