@@ -53,6 +53,8 @@ void TMenuItem::SetPlain(const QString &caption, const QString &shortcutText)
 {
     m_caption = caption;
     m_ownCaption = true;
-    setText(shortcutText.isEmpty() ? caption : caption + QLatin1Char('\t') + shortcutText);
+    // Shown as the bound entries show theirs: in the user's language ("Strg+S").
+    const QString keys = QKeySequence::fromString(shortcutText).toString(QKeySequence::NativeText);
+    setText(keys.isEmpty() ? caption : caption + QLatin1Char('\t') + keys);
     setStatusTip(QString(caption).remove(QLatin1Char('&')));
 }

@@ -71,6 +71,7 @@ private slots:
     void undoRedoThroughKeys();
     void whatMakesAStep();
     void undoKeepsTheTrainStoreAndOrder();
+    void menuKeysInGerman();
 
 private:
     void activate();
@@ -99,6 +100,20 @@ void TestUndo::initTestCase()
     Startup::InstallQtTranslations();
     Fonts::RegisterFonts();
     qputenv("HALTWEISER_BACKUP_DIR", m_backups.path().toUtf8());
+}
+
+void TestUndo::menuKeysInGerman()
+{
+    QVERIFY(m_fx.Start({makeTrack("Gleis 7")}, true, false));
+    // Entries bound to an action and plain entries name their keys alike, in German.
+    for (const char *name : {"MenuSaveXMLDataPlain", "MenuUndo"}) {
+        TMenuItem *item = m_fx.form->MenuItem(name);
+        QVERIFY2(item, name);
+        const QString keys = item->text().section(QLatin1Char('\t'), 1);
+        QVERIFY2(!keys.isEmpty() && !keys.contains("Ctrl") && !keys.contains("Backspace"), qPrintable(keys));
+    }
+    QVERIFY(m_fx.form->MenuItem("MenuSaveXMLDataPlain")->text().endsWith("\tStrg+S"));
+    m_fx.Stop();
 }
 
 void TestUndo::activate()
