@@ -20,7 +20,8 @@ int main(int argc, char **argv)
     Startup::PrepareApplication();
 
     // Options run the command line; with --edit it ends in the editor window.
-    if (app.arguments().size() > 1)
+    const QString file = CommandLine::FileToEdit(argc, argv);
+    if (file.isEmpty() && app.arguments().size() > 1)
         return CommandLine::Run(app.arguments().mid(1));
 
     try {
@@ -31,8 +32,10 @@ int main(int argc, char **argv)
             return 1;
         form.show();
         form.StartEditorSession();
-        // Changes a crash took away: offered once the window stands.
-        form.OfferRecovery();
+        // Changes a crash took away: offered once the window stands, before the file asked for
+        // (a restored copy is what the user was working on).
+        if (!form.OfferRecovery() && !file.isEmpty())
+            form.OpenRecentFile(file);
         return app.exec();
     } catch (const std::exception &e) {
         Messages::Error(QString::fromLocal8Bit(e.what()));

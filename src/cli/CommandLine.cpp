@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include <QFile>
 #include "app/Startup.h"
 #include "app/TConfiguration.h"
 #include "app/TMainForm.h"
@@ -406,17 +407,28 @@ namespace CommandLine {
 
 bool IsHeadless(int argc, char **argv)
 {
+    if (!FileToEdit(argc, argv).isEmpty())
+        return false;
     for (int i = 1; i < argc; ++i)
         if (qstrcmp(argv[i], "--edit") == 0)
             return false;
     return argc > 1;
 }
 
+QString FileToEdit(int argc, char **argv)
+{
+    // "haltweiser FILE", as the desktop starts it for a file: the editor opens that file.
+    if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0')
+        return QString();
+    return QFile::decodeName(argv[1]);
+}
+
 QString HelpText()
 {
     return QStringLiteral(
-        "Aufruf: haltweiser [OPTIONEN]\n"
-        "Ohne Optionen öffnet sich der Editor. Mit Optionen läuft das Programm ohne Fenster;\n"
+        "Aufruf: haltweiser [OPTIONEN]   oder   haltweiser DATEI\n"
+        "Ohne Optionen öffnet sich der Editor, mit einer DATEI (Transferdatei oder Rohdaten)\n"
+        "der Editor mit dieser Datei. Mit Optionen läuft das Programm ohne Fenster;\n"
         "Meldungen gehen auf die Standardfehlerausgabe, Fragen werden mit Nein beantwortet.\n\n"
         "  --help          diese Übersicht\n"
         "  --version       Programmversion ausgeben\n"

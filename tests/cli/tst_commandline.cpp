@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "cli/CommandLine.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@ class TestCommandLine : public QObject {
 private slots:
     void helpListsTheOptions();
     void unknownOptionFails();
+    void aSingleFileIsForTheEditor();
     void selfCheckLoadsTheShippedFiles_data();
     void selfCheckLoadsTheShippedFiles();
     void missingConfigurationEndsWithItsMessage();
@@ -81,6 +83,24 @@ void TestCommandLine::unknownOptionFails()
     const Result r = run(program(), {"--no-such-option"});
     QCOMPARE(r.code, 2);
     QVERIFY(r.err.contains("Unbekannte Option: --no-such-option"));
+}
+
+void TestCommandLine::aSingleFileIsForTheEditor()
+{
+    auto check = [](std::vector<const char *> args, const QString &file, bool headless) {
+        std::vector<char *> argv;
+        for (const char *a : args)
+            argv.push_back(const_cast<char *>(a));
+        const int argc = int(argv.size());
+        QCOMPARE(CommandLine::FileToEdit(argc, argv.data()), file);
+        QCOMPARE(CommandLine::IsHeadless(argc, argv.data()), headless);
+    };
+    check({"haltweiser"}, QString(), false);
+    check({"haltweiser", "Bahnhof Süd.xml"}, QStringLiteral("Bahnhof Süd.xml"), false);
+    check({"haltweiser", "--selfcheck"}, QString(), true);
+    check({"haltweiser", "--open", "a.xml"}, QString(), true);
+    check({"haltweiser", "a.xml", "b.xml"}, QString(), true); // refused by the options with a message
+    check({"haltweiser", ""}, QString(), true);
 }
 
 void TestCommandLine::selfCheckLoadsTheShippedFiles_data()
