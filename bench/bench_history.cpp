@@ -19,6 +19,7 @@
 //                 undo 25 ms, 50 steps 0.4 MiB
 //   1,000 trains: capture 2.7 ms (1019 KiB), compare 0.03 ms, record 5.7 ms, read 2.9 ms,
 //                 undo 59 ms, 50 steps 5.4 MiB (of a 96 MiB budget)
+#include "BenchSupport.h"
 #include "app/TConfiguration.h"
 #include "app/TMainForm.h"
 #include "app/TORMain.h"
@@ -171,19 +172,9 @@ void measure(int trains, int runs)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchSupport::UseOffscreen();
     QApplication app(argc, argv);
-    ConsoleResponder responder;
-    Messages::SetResponder(&responder);
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    // Built into <build>/bench; the configuration stands in <build>/bin.
-    const QDir here(QCoreApplication::applicationDirPath());
-    const QString bin = QDir::cleanPath(here.filePath(QStringLiteral("../bin")));
-    if (!here.exists(QStringLiteral("Gleisfolge.ini")) && QFile::exists(bin + QStringLiteral("/Gleisfolge.ini")))
-        AppPaths::SetApplicationDirOverride(bin);
-    if (TORMain::Instance().ConfigurationFound())
-        ReadConfiguration(Configuration());
+    BenchSupport::Prepare();
 
     int runs = 5;
     const QStringList args = app.arguments();

@@ -14,6 +14,7 @@
 //      112       64       62     37828     190624      2
 //      200       86       87     41640     250341      3
 //      400      126      151     50996     383890      5
+#include "BenchSupport.h"
 #include "app/TConfiguration.h"
 #include "app/TORMain.h"
 #include "model/TORTrack.h"
@@ -124,18 +125,10 @@ int one(int trains, const QString &keep)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchSupport::UseOffscreen();
     QApplication app(argc, argv);
-    ConsoleResponder responder;
-    Messages::SetResponder(&responder);
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const QDir here(QCoreApplication::applicationDirPath());
-    const QString bin = QDir::cleanPath(here.filePath(QStringLiteral("../bin")));
-    if (!here.exists(QStringLiteral("Gleisfolge.ini")) && QFile::exists(bin + QStringLiteral("/Gleisfolge.ini")))
-        AppPaths::SetApplicationDirOverride(bin);
     Fonts::RegisterFonts();
-    if (!TORMain::Instance().ConfigurationFound() || !ReadConfiguration(Configuration())) {
+    if (!BenchSupport::Prepare()) {
         std::fprintf(stderr, "Gleisfolge.ini not read\n");
         return 1;
     }

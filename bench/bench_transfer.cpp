@@ -28,6 +28,7 @@
 //   (x1.8-2.6); opening again (emptying the pages first) x2.4-2.9. What still grows faster than
 //   the tracks is Qt's: the tab bar and the page stack walk their pages for each page added
 //   or removed, and a raise inside each grid walks the sibling pages.
+#include "BenchSupport.h"
 #include "app/TConfiguration.h"
 #include "app/TMainForm.h"
 #include "app/TORMain.h"
@@ -329,19 +330,9 @@ bool measureTracks(const QString &program, int tracks, int runs, qint64 &open, q
 int main(int argc, char **argv)
 {
     // The track figures need the main window; it is never shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchSupport::UseOffscreen();
     QApplication app(argc, argv);
-    ConsoleResponder responder;
-    Messages::SetResponder(&responder);
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    // Built into <build>/bench; the configuration and the schema stand in <build>/bin.
-    const QDir here(QCoreApplication::applicationDirPath());
-    const QString bin = QDir::cleanPath(here.filePath(QStringLiteral("../bin")));
-    if (!here.exists(QStringLiteral("Gleisfolge.ini")) && QFile::exists(bin + QStringLiteral("/Gleisfolge.ini")))
-        AppPaths::SetApplicationDirOverride(bin);
-    if (TORMain::Instance().ConfigurationFound())
-        ReadConfiguration(Configuration());
+    BenchSupport::Prepare();
     const QString schema = AppPaths::BesideExecutable(QStringLiteral("haltweis.xsd"));
 
     int trains = 2500, runs = 5, tracks = 2000;
