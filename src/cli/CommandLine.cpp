@@ -289,7 +289,8 @@ void printTracks()
 // PostScript file, as the editor types it into the printer's dialog), the banner is merged into
 // every page and the result converted into the PDF file of --pdf.
 bool printWithBanner(const Options &o, const TConfiguration &cfg, const TPrintSettings &settings,
-                     const QList<TORTrack *> &tracks, const QList<TPosterPage> &pages)
+                     const QList<TORTrack *> &tracks, const QList<TPosterPage> &pages,
+                     const QList<TScaleResult> &pageScales)
 {
     if (o.epsBanner.trimmed().isEmpty()) {
         Messages::Error(TOREPS::MsgPathMissing());
@@ -317,6 +318,7 @@ bool printWithBanner(const Options &o, const TConfiguration &cfg, const TPrintSe
                cfg.GhostScriptPath);
     eps.Placement = PosterJob::EpsPlacement(cfg, settings, scale);
     eps.Placement.Scale = scale.Ok ? scale.Scale : 0;
+    eps.PagePlacements = PosterJob::EpsPlacements(cfg, settings, pageScales);
     if (!eps.Process()) {
         Messages::Error(TOREPS::MsgFailed());
         return false;
@@ -380,12 +382,13 @@ bool printPosters(const Options &o, TMainForm *form)
         return false;
     }
     QList<TPosterPage> pages;
-    if (!PosterJob::BuildPages(form->Config(), presenter.ShowCase(), settings, tracks, pages)) {
+    QList<TScaleResult> pageScales;
+    if (!PosterJob::BuildPages(form->Config(), presenter.ShowCase(), settings, tracks, pages, &pageScales)) {
         err(PosterJob::MsgPrintFailed());
         return false;
     }
     if (o.epsGiven) {
-        if (!printWithBanner(o, form->Config(), settings, tracks, pages))
+        if (!printWithBanner(o, form->Config(), settings, tracks, pages, pageScales))
             return false;
     } else if (!PrintPagesToPdf(pages, o.pdfFile)) {
         err(QStringLiteral("PDF-Datei konnte nicht geschrieben werden: %1").arg(o.pdfFile));

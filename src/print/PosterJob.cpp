@@ -84,6 +84,18 @@ TEpsPlacement EpsPlacement(const TConfiguration &cfg, const TPrintSettings &sett
     return p;
 }
 
+QList<TEpsPlacement> EpsPlacements(const TConfiguration &cfg, const TPrintSettings &settings,
+                                   const QList<TScaleResult> &pageScales)
+{
+    QList<TEpsPlacement> placements;
+    placements.reserve(pageScales.size());
+    for (const TScaleResult &scale : pageScales) {
+        placements << EpsPlacement(cfg, settings, scale);
+        placements.last().Scale = scale.Ok ? scale.Scale : 0;
+    }
+    return placements;
+}
+
 namespace {
 // Rounds half to even, as the printer settings have always been rounded.
 double roundEven(double v) { return std::nearbyint(v); }
@@ -211,9 +223,11 @@ TPrintOptions optionsFor(const TPrintSettings &settings, const TScaleResult &sca
 } // namespace
 
 bool BuildPages(TConfiguration &cfg, const TORShowCase *showCase, const TPrintSettings &settings,
-                const QList<TORTrack *> &tracks, QList<TPosterPage> &pages)
+                const QList<TORTrack *> &tracks, QList<TPosterPage> &pages, QList<TScaleResult> *pageScales)
 {
     pages.clear();
+    if (pageScales)
+        pageScales->clear();
     const TReportGeometry geometry = TReportGeometry::Of(settings.Header, settings.Legend);
     if (settings.Collective) {
         if (tracks.isEmpty()) {
@@ -230,6 +244,8 @@ bool BuildPages(TConfiguration &cfg, const TORShowCase *showCase, const TPrintSe
         if (!form.Print(tracks.first()))
             return false;
         pages = form.Pages;
+        if (pageScales)
+            *pageScales = QList<TScaleResult>(pages.size(), scale);
         return !pages.isEmpty();
     }
     for (TORTrack *track : tracks) {
@@ -243,9 +259,13 @@ bool BuildPages(TConfiguration &cfg, const TORShowCase *showCase, const TPrintSe
         TPrintForm form(cfg, showCase, options);
         if (!form.Print(track)) {
             pages.clear();
+            if (pageScales)
+                pageScales->clear();
             return false;
         }
         pages += form.Pages;
+        if (pageScales)
+            *pageScales += QList<TScaleResult>(form.Pages.size(), scale);
     }
     return !pages.isEmpty();
 }

@@ -71,6 +71,9 @@ QStringList InstalledPrinters();
 // computation set one), the sheet height as typed, the final scale, and the configuration's
 // EPS_LEFT, EPS_TOP, EPS_SCALE1 and EPS_SCALE2.
 TEpsPlacement EpsPlacement(const TConfiguration &cfg, const TPrintSettings &settings, const TScaleResult &scale);
+// The banner's placement for every page, each after the scale of its own track.
+QList<TEpsPlacement> EpsPlacements(const TConfiguration &cfg, const TPrintSettings &settings,
+                                   const QList<TScaleResult> &pageScales);
 
 // Tracks of the collective poster: for each order row marked for it, in the order of the rows,
 // every track named "Gleis " + the row's track.
@@ -79,8 +82,10 @@ QList<TORTrack *> CollectiveTracks(const TORShowCase *showCase, const QList<TORT
 // Lays out the posters: with settings.Collective one poster of the collective tracks, otherwise one
 // poster per track, each starting on a new sheet. Messages go through the Messages service.
 // False when nothing could be laid out or the print was cancelled; pages is then empty.
+// pageScales, when given, receives the scale each page was laid out with (tracks differ).
 bool BuildPages(TConfiguration &cfg, const TORShowCase *showCase, const TPrintSettings &settings,
-                const QList<TORTrack *> &tracks, QList<TPosterPage> &pages);
+                const QList<TORTrack *> &tracks, QList<TPosterPage> &pages,
+                QList<TScaleResult> *pageScales = nullptr);
 
 // The header's logo: Logo.png (or .jpg, .bmp) in the configured picture folder, else the
 // program's own mark.

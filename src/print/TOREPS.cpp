@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
+
+#include <functional>
 #include <cmath>
 
 namespace {
@@ -56,16 +58,18 @@ bool readAll(const QString &file, QByteArray &bytes)
 }
 
 // Every "%%EndPageSetup", whatever its letter case, becomes the insertion.
-QByteArray replaceEndPageSetup(const QByteArray &text, const QByteArray &insertion)
+// insertion(n) is what replaces the n-th comment (from 0).
+QByteArray replaceEndPageSetup(const QByteArray &text, const std::function<QByteArray(int)> &insertion)
 {
     static const QByteArray needle("%%endpagesetup");
     const QByteArray lower = text.toLower();
     QByteArray out;
     out.reserve(text.size());
     qsizetype from = 0;
+    int page = 0;
     for (qsizetype at = lower.indexOf(needle); at >= 0; at = lower.indexOf(needle, from)) {
         out.append(text.constData() + from, at - from);
-        out += insertion;
+        out += insertion(page++);
         from = at + needle.size();
     }
     out.append(text.constData() + from, text.size() - from);
@@ -124,9 +128,10 @@ QString TOREPS::FormatNumber(double value, int decimals)
     return QString::number(rounded, 'f', QLocale::FloatingPointShortest);
 }
 
-QByteArray TOREPS::InsertionText(const QByteArray &bannerText) const
+QByteArray TOREPS::InsertionText(const QByteArray &bannerText) const { return InsertionText(bannerText, Placement); }
+
+QByteArray TOREPS::InsertionText(const QByteArray &bannerText, const TEpsPlacement &p)
 {
-    const TEpsPlacement &p = Placement;
     const QByteArray x = FormatNumber(p.LeftMargin + p.EpsLeft, 2).toLatin1();
     const QByteArray y = FormatNumber(p.SheetHeight * 0.001 * p.EpsTop, 4).toLatin1();
     const QByteArray sx = FormatNumber(p.EpsScale1 * 0.01 * p.Scale, 2).toLatin1();
@@ -165,8 +170,15 @@ bool TOREPS::MergeBanner(const QString &bannerFile, const QString &postScriptFil
         Messages::Error(MsgFilesUnreadable());
         return false;
     }
-    const QByteArray insertion = InsertionText(joinCrLf(splitLines(banner)));
-    const QByteArray merged = replaceEndPageSetup(joinCrLf(splitLines(postScript)), insertion);
+    const QByteArray bannerText = joinCrLf(splitLines(banner));
+    const QByteArray common = InsertionText(bannerText);
+    const QByteArray merged =
+        replaceEndPageSetup(joinCrLf(splitLines(postScript)), [&](int page) -> QByteArray {
+            if (PagePlacements.isEmpty())
+                return common;
+            // A page beyond the list (a printer may add one) keeps the last page's placement.
+            return InsertionText(bannerText, PagePlacements.at(qMin(page, int(PagePlacements.size()) - 1)));
+        });
     QSaveFile out(outputFile);
     if (!out.open(QIODevice::WriteOnly) || out.write(joinCrLf(splitLines(merged))) < 0 || !out.commit()) {
         Messages::Error(MsgFilesUnreadable());

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 class Registry;
@@ -21,6 +22,9 @@ public:
            const QString &pdfFile, const QString &ghostscriptLibrary);
 
     TEpsPlacement Placement;
+    // One placement per page, in page order, where the pages differ (posters of several tracks
+    // have scales of their own); when empty every page takes Placement.
+    QList<TEpsPlacement> PagePlacements;
 
     // MergeBanner, ConvertToPdf, then the PostScript and output files are deleted. True when all
     // went through; after a failure the files in between stay for a look.
@@ -40,6 +44,7 @@ public:
 
     // The text put in place of each "%%EndPageSetup" (it starts with that comment itself).
     QByteArray InsertionText(const QByteArray &bannerText) const;
+    static QByteArray InsertionText(const QByteArray &bannerText, const TEpsPlacement &placement);
     // The ten arguments of the conversion.
     static QList<QByteArray> ConversionArguments(const QString &postScriptFile, const QString &pdfFile);
     // A number rounded to the decimals, halves to even, in its shortest form with a point.

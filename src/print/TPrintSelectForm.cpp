@@ -428,7 +428,10 @@ bool TPrintSelectForm::BuildPages(QList<TPosterPage> &pages)
     m_scale = scale.Ok ? scale.Scale : 0;
     m_placement = PosterJob::EpsPlacement(Configuration(), settings, scale);
     m_placement.Scale = m_scale;
-    return PosterJob::BuildPages(Configuration(), m_showCase, settings, tracks, pages);
+    QList<TScaleResult> pageScales;
+    const bool ok = PosterJob::BuildPages(Configuration(), m_showCase, settings, tracks, pages, &pageScales);
+    m_pagePlacements = PosterJob::EpsPlacements(Configuration(), settings, pageScales);
+    return ok;
 }
 
 QStringList TPrintSelectForm::installedPrinters() const { return PosterJob::InstalledPrinters(); }
@@ -623,6 +626,7 @@ void TPrintSelectForm::btEPSPrintClick()
         if (cancelled)
             return;
         eps->Placement = m_placement;
+        eps->PagePlacements = m_pagePlacements;
         if (!eps->Process()) {
             Messages::Error(TOREPS::MsgFailed());
             closeAfter = true;

@@ -108,5 +108,6 @@ private:
     QPrinter *m_printer = nullptr;      // the system printer chosen, with its set-up
     bool m_updating = false;
     TEpsPlacement m_placement;
+    QList<TEpsPlacement> m_pagePlacements;
     std::unique_ptr<TORAppRemote> m_remote;   // only while an EPS print waits for its file name
 };

@@ -233,6 +233,23 @@ void TestEps::everyPageSetupReceivesTheBanner()
     QCOMPARE(text.count('\r'), text.count("\r\n"));
     for (const char *page : {"page1", "page2", "page3"})
         QVERIFY(text.indexOf("ORVENDT EPS IMPORT ENDE", text.indexOf(page) - 40) < text.indexOf(page));
+
+    // Posters of several tracks: every page is scaled as its own track; a page beyond the list
+    // keeps the last placement.
+    TEpsPlacement small = eps.Placement, large = eps.Placement;
+    small.EpsScale1 = small.EpsScale2 = 1;
+    small.Scale = 50;
+    large.EpsScale1 = large.EpsScale2 = 1;
+    large.Scale = 200;
+    eps.PagePlacements = {large, small};
+    QVERIFY(eps.MergeBanner(banner, ps, out));
+    const QByteArray perPage = readFile(out);
+    const qsizetype first = perPage.indexOf(" 2 2 scale"), second = perPage.indexOf(" 0.5 0.5 scale"),
+                    third = perPage.indexOf(" 0.5 0.5 scale", second + 1);
+    QVERIFY(first >= 0 && first < perPage.indexOf("page1"));
+    QVERIFY(second > perPage.indexOf("page1") && second < perPage.indexOf("page2"));
+    QVERIFY(third > perPage.indexOf("page2") && third < perPage.indexOf("page3"));
+    QCOMPARE(perPage.count(" 2 2 scale"), 1);
 }
 
 void TestEps::fileWithoutPageSetupIsCopiedLineByLine()

@@ -68,6 +68,7 @@ private slots:
     void scale_data();
     void scale();
     void collectiveTracksFollowTheMarkedOrderRows();
+    void everyPageKeepsTheScaleOfItsTrack();
 
     void openingResetsTheOptions();
     void modeSwitches();
@@ -154,6 +155,37 @@ void TestPrintOptions::scale()
     QCOMPARE(r.LeftChanged, !qIsNaN(left));
     if (r.LeftChanged)
         QVERIFY(qAbs(r.LeftMargin - left) < 1e-6);
+}
+
+void TestPrintOptions::everyPageKeepsTheScaleOfItsTrack()
+{
+    // The second track has fewer trains: its poster is scaled up on its own.
+    const QList<TORTrack *> tracks = {makeTrack("Gleis 5", 30), makeTrack("Gleis 7", 9)};
+    QVERIFY(m_window.Start(tracks, true, false));
+    TPrintSettings s;
+    s.HeightText = QStringLiteral("1380");
+    s.WidthText = QStringLiteral("3000");
+    s.MaxRowsText = QStringLiteral("20");
+    s.CommittedMaxRows = 20;
+    QList<TPosterPage> pages;
+    QList<TScaleResult> scales;
+    QVERIFY(PosterJob::BuildPages(Configuration(), nullptr, s, tracks, pages, &scales));
+    QCOMPARE(scales.size(), pages.size());
+    const TReportGeometry g = TReportGeometry::Of(s.Header, s.Legend);
+    const double full = PosterJob::ComputeScale(s, 30, g).Scale, short9 = PosterJob::ComputeScale(s, 9, g).Scale;
+    QVERIFY(full < short9);
+    // The sheets of the first track, then those of the second, each with its track's scale.
+    qsizetype second = 0;
+    while (second < scales.size() && scales[second].Scale == full)
+        ++second;
+    QVERIFY(second >= 1 && second < scales.size());
+    for (qsizetype i = second; i < scales.size(); ++i)
+        QCOMPARE(scales[i].Scale, short9);
+    const QList<TEpsPlacement> placements = PosterJob::EpsPlacements(Configuration(), s, scales);
+    QCOMPARE(placements.size(), pages.size());
+    QCOMPARE(placements.first().Scale, full);
+    QCOMPARE(placements.last().Scale, short9);
+    m_window.Stop();
 }
 
 void TestPrintOptions::collectiveTracksFollowTheMarkedOrderRows()
