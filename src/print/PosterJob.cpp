@@ -5,13 +5,13 @@
 #include "platform/LocaleNumbers.h"
 #include "platform/Messages.h"
 #include "platform/PostScriptPrinter.h"
+#include "platform/PrintSystem.h"
 #include "showcase/TORShowCase.h"
 
 #include <QDir>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinterInfo>
 #include <cmath>
 
 namespace PosterJob {
@@ -66,7 +66,7 @@ QStringList InstalledPrinters()
     // The PostScript printer needs Ghostscript, as a driver would need its filter.
     if (PostScriptPrinter::Installed(PostScriptPrinter::Library()))
         names << PostScriptPrinter::Name();
-    names << QPrinterInfo::availablePrinterNames();
+    names << PrintSystem::Instance().Printers();
     return names;
 }
 
@@ -270,6 +270,19 @@ bool BuildPages(TConfiguration &cfg, const TORShowCase *showCase, const TPrintSe
     return !pages.isEmpty();
 }
 
+QPageLayout SheetLayout(const QSizeF &sizeMm)
+{
+    // A standard sheet goes out under its name, turned as needed: a printer that knows A4 may
+    // know no custom 297 x 210 mm.
+    const QPageSize::PageSizeId id = QPageSize::id(sizeMm, QPageSize::Millimeter, QPageSize::FuzzyOrientationMatch);
+    if (id != QPageSize::Custom && id != QPageSize::LastPageSize)
+        return QPageLayout(QPageSize(id),
+                           sizeMm.width() > sizeMm.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
+                           QMarginsF());
+    return QPageLayout(QPageSize(sizeMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                       QPageLayout::Portrait, QMarginsF());
+}
+
 bool PaintPages(QPagedPaintDevice &device, const QList<TPosterPage> &pages,
                 const std::function<bool(int, int)> &progress)
 {
@@ -279,10 +292,11 @@ bool PaintPages(QPagedPaintDevice &device, const QList<TPosterPage> &pages,
     QPainter painter;
     for (int i = 0; i < pages.size(); ++i) {
         const TPosterPage &page = pages.at(i);
-        const QPageSize size(page.sizeMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+        const QPageLayout layout = SheetLayout(page.sizeMm);
         // A printer takes its sheet before the first page only; sheets of one print share a size.
-        if (i == 0 || !device.pageLayout().pageSize().isEquivalentTo(size))
-            device.setPageSize(size);
+        if (i == 0 || !device.pageLayout().pageSize().isEquivalentTo(layout.pageSize())
+            || device.pageLayout().orientation() != layout.orientation())
+            device.setPageLayout(layout);
         if (i == 0) {
             if (!painter.begin(&device))
                 return false;
