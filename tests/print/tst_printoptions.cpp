@@ -147,8 +147,10 @@ private:
     void note()
     {
         ++asked;
+        // A real file dialog runs its own event loop, in which a progress box already made comes up.
+        QCoreApplication::processEvents();
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<QProgressDialog *>(w) && w->isVisible())
+            if (qobject_cast<QProgressDialog *>(w))
                 progressInFront = true;
     }
 };
