@@ -3,6 +3,7 @@
 #include "app/TConfiguration.h"
 #include "app/TMainForm.h"
 #include "app/TORMain.h"
+#include "app/Startup.h"
 #include "grid/TORDataToGrid.h"
 #include "model/TORTrack.h"
 #include "model/TORTrain.h"
@@ -24,6 +25,7 @@
 #include <QProgressDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
@@ -155,6 +157,39 @@ private:
     }
 };
 
+// With HALTWEISER_SCREENSHOTS set, a window or a message is saved there as the user sees it.
+QString shotsFolder() { return qEnvironmentVariable("HALTWEISER_SCREENSHOTS"); }
+
+void shootWindow(QWidget *w, const QString &name)
+{
+    if (shotsFolder().isEmpty())
+        return;
+    w->show();
+    w->adjustSize();
+    QTest::qWait(50);
+    w->grab().save(shotsFolder() + "/" + name + ".png");
+}
+
+void shootMessage(const QString &name, MessageResponder::Kind kind, const QString &text)
+{
+    if (shotsFolder().isEmpty())
+        return;
+    GuiResponder gui;
+    MessageResponder *previous = Messages::Responder();
+    Messages::SetResponder(&gui);
+    QTimer::singleShot(300, [name] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            box->grab().save(shotsFolder() + "/" + name + ".png");
+            box->buttons().constLast()->click();
+        }
+    });
+    if (kind == MessageResponder::Kind::Confirmation)
+        Messages::Confirm(text);
+    else
+        gui.Show(kind, text);
+    Messages::SetResponder(previous);
+}
+
 QString pdfText(const QString &file)
 {
     QProcess p;
@@ -167,6 +202,8 @@ QString pdfText(const QString &file)
 class TestPrintOptions : public QObject {
     Q_OBJECT
 private slots:
+    // Qt's own dialogs speak German as in the program; the preview's buttons are found in German.
+    void initTestCase() { QVERIFY(Startup::InstallQtTranslations()); }
     void scale_data();
     void scale();
     void collectiveTracksFollowTheMarkedOrderRows();
@@ -573,8 +610,10 @@ void TestPrintOptions::headShowsWhatWillPrint()
     withWindow([&](TPrintSelectForm *w) {
         auto head = [&] { heads << w->lTrack->text() + " / " + w->lCount->text(); };
         head();
+        shootWindow(w, "druckoptionen");
         w->AlleGleise->setChecked(true);
         head();
+        shootWindow(w, "druckoptionen_alle_gleise");
         // All tracks make the station's poster: the file is named after the station.
         m_window.responder->Clear();
         w->btPrint->click();
@@ -582,8 +621,15 @@ void TestPrintOptions::headShowsWhatWillPrint()
             proposed = m_window.responder->fileRequests.last().fileName;
         w->SammelHWS1->setChecked(true);
         head();
+        shootWindow(w, "druckoptionen_sammel");
         w->SammelHWS1->setChecked(false);
         head();
+        w->cbDinA4->click();
+        shootWindow(w, "druckoptionen_din_a4");
+        w->cbDinA4->click();
+        w->meEPSDruck->trigger();
+        shootWindow(w, "druckoptionen_eps");
+        w->hide();
     });
     QCOMPARE(heads, (QStringList{"Gleis 5 / Anzahl: 20 Züge", "Alle Gleise: 2 / Anzahl: 23 Züge",
                                  "Sammel-HWS: keine Gleise ausgewählt / Anzahl: 0 Züge",
@@ -702,6 +748,12 @@ void TestPrintOptions::printerFailuresAreTold()
     });
     QCOMPARE(texts, QStringList{told});
     QCOMPARE(printers.sent.size(), qsizetype(jobs));
+    using K = MessageResponder::Kind;
+    shootMessage(QString("druckfehler_%1").arg(QTest::currentDataTag()).replace(' ', '_'),
+                 told == PosterJob::MsgPrintDone() ? K::Information
+                 : told.startsWith("Auftrag angehalten") ? K::Warning
+                                                         : K::Error,
+                 told);
     // Whatever went wrong, the window stays for another try.
     QVERIFY(open);
 }
@@ -734,6 +786,7 @@ void TestPrintOptions::vanishedPrinterIsNotReplaced()
     QCOMPARE(chosen, QString("Buero"));
     QCOMPARE(texts, QStringList{TPrintSelectForm::MsgPrinterMissing("Buero")});
     QVERIFY(printers.sent.isEmpty());
+    shootMessage("druckfehler_drucker_fehlt", MessageResponder::Kind::Error, texts.first());
 }
 
 void TestPrintOptions::printerChoiceKeepsItsSettings()
@@ -753,6 +806,8 @@ void TestPrintOptions::printerChoiceKeepsItsSettings()
             openedOn = printers.QueueOf(*dialog->printer());
             if (auto *buttons = dialog->findChild<QDialogButtonBox *>())
                 okText = buttons->button(QDialogButtonBox::Ok)->text().remove('&');
+            shootWindow(dialog, "druckerauswahl");
+            dialog->hide();
             // The user picks the plotter there and asks for three copies.
             printers.owners[dialog->printer()] = "Plotter";
             dialog->printer()->setCopyCount(3);
@@ -810,6 +865,7 @@ void TestPrintOptions::sheetThePrinterDoesNotKnow()
         proof = shown(m_window.responder);
     });
     QCOMPARE(refused, QStringList{question});
+    shootMessage("druckfehler_format", MessageResponder::Kind::Confirmation, question);
     QCOMPARE(accepted, (QStringList{question, PosterJob::MsgPrintDone()}));
     QCOMPARE(proof, QStringList{PosterJob::MsgPrintDone()});
     QCOMPARE(printers.sent.size(), 2);
