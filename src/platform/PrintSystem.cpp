@@ -1,6 +1,7 @@
 #include "platform/PrintSystem.h"
 
 #include <QLibrary>
+#include <QUrl>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <ctime>
@@ -42,6 +43,13 @@ struct Cups {
     using FreeJobs = void (*)(int, Job *);
     using LastError = int (*)();
     using LastErrorString = const char *(*)();
+    // The IPP calls for what the destination list leaves out (the state message).
+    using NewRequest = void *(*)(int);
+    using AddString = void *(*)(void *, int, int, const char *, const char *, const char *);
+    using DoRequest = void *(*)(void *, void *, const char *);
+    using FindAttribute = void *(*)(void *, const char *, int);
+    using GetString = const char *(*)(void *, int, const char **);
+    using Delete = void (*)(void *);
 
     GetDests getDests = nullptr;
     FreeDests freeDests = nullptr;
@@ -50,10 +58,35 @@ struct Cups {
     FreeJobs freeJobs = nullptr;
     LastError lastError = nullptr;
     LastErrorString lastErrorString = nullptr;
+    NewRequest newRequest = nullptr;
+    AddString addString = nullptr;
+    DoRequest doRequest = nullptr;
+    FindAttribute findAttribute = nullptr;
+    GetString getString = nullptr;
+    Delete deleteIpp = nullptr;
 
     bool ok() const
     {
         return getDests && freeDests && getOption && getJobs && freeJobs && lastError && lastErrorString;
+    }
+    // An attribute of the printer's own answer, such as "printer-state-message".
+    QString printerText(const QByteArray &printer, const char *attribute) const
+    {
+        if (!newRequest || !addString || !doRequest || !findAttribute || !getString || !deleteIpp)
+            return QString();
+        void *request = newRequest(0x000B); // Get-Printer-Attributes
+        if (!request)
+            return QString();
+        const QByteArray uri = "ipp://localhost/printers/" + QUrl::toPercentEncoding(QString::fromUtf8(printer));
+        addString(request, 0x01 /* operation */, 0x45 /* uri */, "printer-uri", nullptr, uri.constData());
+        void *answer = doRequest(nullptr, request, "/"); // frees the request
+        if (!answer)
+            return QString();
+        QString value;
+        if (void *attr = findAttribute(answer, attribute, 0))
+            value = QString::fromUtf8(getString(attr, 0, nullptr)).trimmed();
+        deleteIpp(answer);
+        return value;
     }
     // Errors from 0x0500 on are the server's: it is down or cannot be reached.
     bool serverFailed() const { return lastError() >= 0x0500; }
@@ -72,6 +105,12 @@ struct Cups {
             c.freeJobs = reinterpret_cast<FreeJobs>(lib.resolve("cupsFreeJobs"));
             c.lastError = reinterpret_cast<LastError>(lib.resolve("cupsLastError"));
             c.lastErrorString = reinterpret_cast<LastErrorString>(lib.resolve("cupsLastErrorString"));
+            c.newRequest = reinterpret_cast<NewRequest>(lib.resolve("ippNewRequest"));
+            c.addString = reinterpret_cast<AddString>(lib.resolve("ippAddString"));
+            c.doRequest = reinterpret_cast<DoRequest>(lib.resolve("cupsDoRequest"));
+            c.findAttribute = reinterpret_cast<FindAttribute>(lib.resolve("ippFindAttribute"));
+            c.getString = reinterpret_cast<GetString>(lib.resolve("ippGetString"));
+            c.deleteIpp = reinterpret_cast<Delete>(lib.resolve("ippDelete"));
             return c;
         }();
         return cups;
@@ -130,6 +169,9 @@ TPrinterState SystemPrintSystem::State(const QString &printer)
         break;
     }
     cups.freeDests(count, dests);
+    // The list of destinations leaves the reason out; the printer itself tells it.
+    if (s.Exists && s.Message.isEmpty() && (!s.Accepting || s.Stopped))
+        s.Message = cups.printerText(name, "printer-state-message");
     return s;
 }
 
@@ -158,8 +200,9 @@ TJobState SystemPrintSystem::Job(const QPrinter &printer, const QDateTime &since
     Cups::Job *jobs = nullptr;
     // Every job of this user on the queue, finished ones too: a small job may be done already.
     const int count = cups.getJobs(&jobs, queue.toUtf8().constData(), 1, -1);
+    // A spooler gone by now has taken nothing to print.
     if (count < 0 || (count == 0 && cups.serverFailed())) {
-        job.Message = text(cups.lastErrorString());
+        job.State = TJobState::Missing;
         return job;
     }
     const QByteArray title = printer.docName().toUtf8();
@@ -170,15 +213,22 @@ TJobState SystemPrintSystem::Job(const QPrinter &printer, const QDateTime &since
             && (!found || jobs[i].id > found->id))
             found = &jobs[i];
     job.State = TJobState::Missing;
-    if (found) {
-        // 3 pending, 4 held, 5 processing, 6 stopped, 7 cancelled, 8 aborted, 9 completed
-        switch (found->state) {
-        case 4:
-        case 6: job.State = TJobState::Held; break;
-        case 7:
-        case 8: job.State = TJobState::Missing; break;
-        default: job.State = TJobState::Queued; break;
-        }
+    if (!found) {
+        // A spooler that keeps no job history forgets a job as soon as it is printed: only a
+        // queue that no longer takes jobs, or a spooler gone, means the job was not taken.
+        cups.freeJobs(count, jobs);
+        const TPrinterState now = State(queue);
+        if (now.Reachable && now.Exists && now.Accepting)
+            job.State = TJobState::Unknown;
+        return job;
+    }
+    // 3 pending, 4 held, 5 processing, 6 stopped, 7 cancelled, 8 aborted, 9 completed
+    switch (found->state) {
+    case 4:
+    case 6: job.State = TJobState::Held; break;
+    case 7:
+    case 8: job.State = TJobState::Missing; break;
+    default: job.State = TJobState::Queued; break;
     }
     cups.freeJobs(count, jobs);
     return job;

@@ -12,6 +12,7 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPrinter>
 #include <cmath>
 
 namespace PosterJob {
@@ -292,7 +293,14 @@ bool PaintPages(QPagedPaintDevice &device, const QList<TPosterPage> &pages,
     QPainter painter;
     for (int i = 0; i < pages.size(); ++i) {
         const TPosterPage &page = pages.at(i);
-        const QPageLayout layout = SheetLayout(page.sizeMm);
+        QPageLayout layout = SheetLayout(page.sizeMm);
+        // The print system takes a system printer's sheets upright and does not turn them: a
+        // landscape sheet goes out upright with the poster turned on it, as a driver would.
+        auto *printer = dynamic_cast<QPrinter *>(&device);
+        const bool turn = printer && printer->outputFormat() == QPrinter::NativeFormat
+                          && layout.orientation() == QPageLayout::Landscape;
+        if (turn)
+            layout.setOrientation(QPageLayout::Portrait);
         // A printer takes its sheet before the first page only; sheets of one print share a size.
         if (i == 0 || !device.pageLayout().pageSize().isEquivalentTo(layout.pageSize())
             || device.pageLayout().orientation() != layout.orientation())
@@ -305,7 +313,13 @@ bool PaintPages(QPagedPaintDevice &device, const QList<TPosterPage> &pages,
             return false;
         }
         const double pixelsPerMm = device.logicalDpiX() / 25.4 * page.scale / 100;
+        painter.save();
+        if (turn) {
+            painter.translate(device.width(), 0);
+            painter.rotate(90);
+        }
         PaintItems(painter, page.items, pixelsPerMm);
+        painter.restore();
         if (progress && !progress(i + 1, int(pages.size()))) {
             painter.end();
             return false;

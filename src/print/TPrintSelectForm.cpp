@@ -121,10 +121,9 @@ QString TPrintSelectForm::MsgPrinterRejects(const QString &printer, const QStrin
     return reason.isEmpty() ? QStringLiteral("Der Drucker „%1“ nimmt keine Aufträge an.").arg(printer)
                             : QStringLiteral("Der Drucker „%1“ nimmt keine Aufträge an: %2").arg(printer, reason);
 }
-QString TPrintSelectForm::MsgPrintSystemDown(const QString &reason)
+QString TPrintSelectForm::MsgPrintSystemDown()
 {
-    return reason.isEmpty() ? QStringLiteral("Das Drucksystem antwortet nicht. Es wurde nichts gedruckt.")
-                            : QStringLiteral("Das Drucksystem antwortet nicht: %1\nEs wurde nichts gedruckt.").arg(reason);
+    return QStringLiteral("Das Drucksystem antwortet nicht. Es wurde nichts gedruckt.");
 }
 QString TPrintSelectForm::MsgJobHeld(const QString &printer, const QString &reason)
 {
@@ -637,7 +636,9 @@ bool TPrintSelectForm::printerReady(const QString &name, const QList<TPosterPage
     PrintSystem &system = PrintSystem::Instance();
     const TPrinterState state = system.State(name);
     if (!state.Reachable) {
-        Messages::Error(MsgPrintSystemDown(state.SystemError));
+        // The system's own words are English and technical; they go to the log, not to the user.
+        qWarning("Drucksystem: %s", qPrintable(state.SystemError));
+        Messages::Error(MsgPrintSystemDown());
         return false;
     }
     if (!state.Exists || !system.Printers().contains(name)) {
@@ -668,8 +669,7 @@ bool TPrintSelectForm::reportJob(QPrinter &printer, const QDateTime &started, bo
     const TJobState job = system.Job(printer, started);
     if (job.State == TJobState::Missing) {
         const TPrinterState state = system.State(name);
-        Messages::Error(MsgJobNotTaken(name, !state.Reachable ? state.SystemError
-                                             : !state.Message.isEmpty() ? state.Message : job.Message));
+        Messages::Error(MsgJobNotTaken(name, !state.Message.isEmpty() ? state.Message : job.Message));
         *told = true;
         return true;
     }

@@ -71,7 +71,7 @@ public:
     // What the user is told about the system's printers.
     static QString MsgPrinterMissing(const QString &printer);
     static QString MsgPrinterRejects(const QString &printer, const QString &reason);
-    static QString MsgPrintSystemDown(const QString &reason);
+    static QString MsgPrintSystemDown();
     static QString MsgJobHeld(const QString &printer, const QString &reason);
     static QString MsgJobNotTaken(const QString &printer, const QString &reason);
     static QString MsgSheetUnknown(const QString &printer, const QSizeF &sheetMm);

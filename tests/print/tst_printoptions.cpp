@@ -711,7 +711,7 @@ void TestPrintOptions::printerFailuresAreTold_data()
                                    << "Der Drucker „Plotter“ hat den Auftrag nicht angenommen: Filter fehlgeschlagen\n"
                                       "Es wurde nichts gedruckt.";
     QTest::newRow("print system down") << false << true << false << "" << int(TJobState::Queued) << 0
-                                       << TPrintSelectForm::MsgPrintSystemDown("Verbindung abgelehnt");
+                                       << TPrintSelectForm::MsgPrintSystemDown();
 }
 
 void TestPrintOptions::printerFailuresAreTold()
