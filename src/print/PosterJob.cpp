@@ -5,13 +5,14 @@
 #include "platform/LocaleNumbers.h"
 #include "platform/Messages.h"
 #include "platform/PostScriptPrinter.h"
+#include "platform/PrintSystem.h"
 #include "showcase/TORShowCase.h"
 
 #include <QDir>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinterInfo>
+#include <QPrinter>
 #include <cmath>
 
 namespace PosterJob {
@@ -66,7 +67,7 @@ QStringList InstalledPrinters()
     // The PostScript printer needs Ghostscript, as a driver would need its filter.
     if (PostScriptPrinter::Installed(PostScriptPrinter::Library()))
         names << PostScriptPrinter::Name();
-    names << QPrinterInfo::availablePrinterNames();
+    names << PrintSystem::Instance().Printers();
     return names;
 }
 
@@ -270,6 +271,19 @@ bool BuildPages(TConfiguration &cfg, const TORShowCase *showCase, const TPrintSe
     return !pages.isEmpty();
 }
 
+QPageLayout SheetLayout(const QSizeF &sizeMm)
+{
+    // A standard sheet goes out under its name, turned as needed: a printer that knows A4 may
+    // know no custom 297 x 210 mm.
+    const QPageSize::PageSizeId id = QPageSize::id(sizeMm, QPageSize::Millimeter, QPageSize::FuzzyOrientationMatch);
+    if (id != QPageSize::Custom && id != QPageSize::LastPageSize)
+        return QPageLayout(QPageSize(id),
+                           sizeMm.width() > sizeMm.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
+                           QMarginsF());
+    return QPageLayout(QPageSize(sizeMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                       QPageLayout::Portrait, QMarginsF());
+}
+
 bool PaintPages(QPagedPaintDevice &device, const QList<TPosterPage> &pages,
                 const std::function<bool(int, int)> &progress)
 {
@@ -279,10 +293,18 @@ bool PaintPages(QPagedPaintDevice &device, const QList<TPosterPage> &pages,
     QPainter painter;
     for (int i = 0; i < pages.size(); ++i) {
         const TPosterPage &page = pages.at(i);
-        const QPageSize size(page.sizeMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+        QPageLayout layout = SheetLayout(page.sizeMm);
+        // The print system takes a system printer's sheets upright and does not turn them: a
+        // landscape sheet goes out upright with the poster turned on it, as a driver would.
+        auto *printer = dynamic_cast<QPrinter *>(&device);
+        const bool turn = printer && printer->outputFormat() == QPrinter::NativeFormat
+                          && layout.orientation() == QPageLayout::Landscape;
+        if (turn)
+            layout.setOrientation(QPageLayout::Portrait);
         // A printer takes its sheet before the first page only; sheets of one print share a size.
-        if (i == 0 || !device.pageLayout().pageSize().isEquivalentTo(size))
-            device.setPageSize(size);
+        if (i == 0 || !device.pageLayout().pageSize().isEquivalentTo(layout.pageSize())
+            || device.pageLayout().orientation() != layout.orientation())
+            device.setPageLayout(layout);
         if (i == 0) {
             if (!painter.begin(&device))
                 return false;
@@ -291,7 +313,13 @@ bool PaintPages(QPagedPaintDevice &device, const QList<TPosterPage> &pages,
             return false;
         }
         const double pixelsPerMm = device.logicalDpiX() / 25.4 * page.scale / 100;
+        painter.save();
+        if (turn) {
+            painter.translate(device.width(), 0);
+            painter.rotate(90);
+        }
         PaintItems(painter, page.items, pixelsPerMm);
+        painter.restore();
         if (progress && !progress(i + 1, int(pages.size()))) {
             painter.end();
             return false;

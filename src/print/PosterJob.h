@@ -3,6 +3,7 @@
 #include "print/TPrintForm.h"
 
 #include <QImage>
+#include <QPageLayout>
 #include <QList>
 #include <functional>
 #include <QString>
@@ -90,6 +91,10 @@ bool BuildPages(TConfiguration &cfg, const TORShowCase *showCase, const TPrintSe
 // The header's logo: Logo.png (or .jpg, .bmp) in the configured picture folder, else the
 // program's own mark.
 QImage Logo(const TConfiguration &cfg);
+
+// The sheet of a page for a printer: a standard size by its name (A4 landscape for the proof),
+// any other as a custom size.
+QPageLayout SheetLayout(const QSizeF &sizeMm);
 
 // Paints the pages onto a printer or PDF writer, one sheet per page, each at its scale.
 // progress(done, total) is called after each page and may return false to stop.

@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QPageSize>
 #include <QPainter>
+#include <QDir>
 #include <QPdfWriter>
 #include <QSaveFile>
 
@@ -134,12 +135,29 @@ const QString &TPrintForm::MsgNumbersFailed()
     static const QString t = QStringLiteral("Fehler beim Setzen von Zugname und Zugnummer (OR-0063)!");
     return t;
 }
-QString TPrintForm::MsgPoolGrown(int newCount)
+QString TPrintForm::MsgPoolNotStored(int newCount, const QString &file)
 {
-    return QStringLiteral("Der Druck wurde abgebrochen: eine Zugzeile braucht mehr Textfelder als "
-                          "vorbereitet. Die Anzahl wurde auf %1 erhöht; bitte erneut drucken.")
-        .arg(newCount);
+    return QStringLiteral("Eine Zugzeile brauchte mehr Textfelder als vorbereitet. Die Anzahl wurde für "
+                          "diesen Druck auf %1 erhöht, der Druck ist vollständig. Die neue Anzahl konnte nicht "
+                          "in „%2“ gespeichert werden und gilt nur, bis das Programm beendet wird.")
+        .arg(newCount)
+        .arg(QDir::toNativeSeparators(file));
 }
+
+namespace {
+// A grown count that the configuration file could not take yet; written at the next print.
+bool g_poolCountUnsaved = false;
+
+bool storePoolCount(int count)
+{
+    IniFile *ini = TORMain::Instance().Ini.get();
+    if (!ini)
+        return false;
+    ini->WriteString(QStringLiteral("REPORTSETTINGS"), QStringLiteral("DYN_LABEL_COUNT"), QString::number(count));
+    g_poolCountUnsaved = !ini->UpdateFile();
+    return !g_poolCountUnsaved;
+}
+} // namespace
 
 TPrintForm::TPrintForm(TConfiguration &cfg, const TORShowCase *showCase, const TPrintOptions &options)
     : m_cfg(cfg), m_showCase(showCase), m_options(options)
@@ -278,6 +296,9 @@ bool TPrintForm::Print(TORTrack *firstTrack)
     }
     m_pageOpen = false;
     m_poolExhausted = false;
+    m_poolNotStored = false;
+    if (g_poolCountUnsaved)
+        storePoolCount(m_cfg.DYN_LABEL_COUNT);
     bool ok = true;
     const bool collective = !m_options.Collective.isEmpty();
 
@@ -323,6 +344,11 @@ bool TPrintForm::Print(TORTrack *firstTrack)
     if (m_pageOpen)
         FinishPage();
     m_graphics.Free();
+    if (m_poolNotStored) {
+        const IniFile *ini = TORMain::Instance().Ini.get();
+        Messages::Warning(MsgPoolNotStored(m_cfg.DYN_LABEL_COUNT,
+                                           ini ? ini->FileName() : TORMain::Instance().ConfigurationPath()));
+    }
     // A cancelled print prints nothing: half a poster would be taken for a whole one.
     if (!ok)
         Pages.clear();
@@ -487,24 +513,22 @@ void TPrintForm::SectorStrip(TORTrack *track, QList<PageItem> &band, bool upper)
 
 bool TPrintForm::GrowPool()
 {
+    // The row gets its labels at once, so this print is whole; the larger count is kept in the
+    // configuration file for the next start when the file can be written (an installed program's
+    // own file often cannot), and the user is told at the end of the print when it could not.
     const int grown = qMax(1, m_cfg.DYN_LABEL_COUNT * 2);
     m_cfg.DYN_LABEL_COUNT = grown;
-    if (IniFile *ini = TORMain::Instance().Ini.get()) {
-        ini->WriteString(QStringLiteral("REPORTSETTINGS"), QStringLiteral("DYN_LABEL_COUNT"),
-                         QString::number(grown));
-        ini->UpdateFile();
-    }
-    m_poolExhausted = true;
-    Messages::Error(MsgPoolGrown(grown));
-    return false;
+    if (!storePoolCount(grown))
+        m_poolNotStored = true;
+    return true;
 }
 
 bool TPrintForm::TrainRow(TORTrain *train, QList<PageItem> &band)
 {
     m_poolUsed = 0;
     auto takeLabel = [&]() {
-        if (m_poolUsed >= m_cfg.DYN_LABEL_COUNT)
-            return GrowPool();
+        if (m_poolUsed >= m_cfg.DYN_LABEL_COUNT && !GrowPool())
+            return false;
         ++m_poolUsed;
         return true;
     };

@@ -86,7 +86,7 @@ public:
     static const QString &MsgCutNameFailed();
     static const QString &MsgCutNoteFailed();
     static const QString &MsgNumbersFailed();
-    static QString MsgPoolGrown(int newCount);
+    static QString MsgPoolNotStored(int newCount, const QString &file);
 
 private:
     struct Page;
@@ -116,6 +116,7 @@ private:
     bool m_pageOpen = false;
     int m_poolUsed = 0;
     bool m_poolExhausted = false;
+    bool m_poolNotStored = false;   // the pool grew but the configuration file kept the old count
     QString m_validity;
     QImage m_logo;
     QHash<QString, double> m_settings;

@@ -6,14 +6,19 @@
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
 #include "platform/PostScriptPrinter.h"
+#include "platform/PrintSystem.h"
+#include "platform/PrintToFileDialog.h"
 #include "platform/Shell.h"
 #include "print/TORAppRemote.h"
 #include "print/TOREPS.h"
+#include "showcase/TORShowCase.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -31,8 +36,10 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QSlider>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,7 +60,89 @@ QLabel *redLabel(const QString &text)
     l->setFont(f);
     return l;
 }
+
+// The printer list, brought up to date each time it is opened: printers come and go.
+class PrinterCombo : public QComboBox {
+public:
+    std::function<void()> beforePopup;
+    void showPopup() override
+    {
+        if (beforePopup)
+            beforePopup();
+        QComboBox::showPopup();
+    }
+};
+
+QString sizeText(double mm)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(mm, 'f', qFuzzyCompare(mm, std::round(mm)) ? 0 : 1);
+}
+
+bool near(const QSizeF &a, const QSizeF &b) { return qAbs(a.width() - b.width()) <= 1 && qAbs(a.height() - b.height()) <= 1; }
+
+// Whether the printer has a sheet of that size, either way round; a printer that names no sizes
+// at all cannot be judged and is trusted.
+bool takesSheet(const TPrinterState &state, const QSizeF &mm)
+{
+    if (state.PageSizes.isEmpty() && !state.CustomSizes)
+        return true;
+    for (const QPageSize &size : state.PageSizes) {
+        const QSizeF s = size.size(QPageSize::Millimeter);
+        if (near(s, mm) || near(s.transposed(), mm))
+            return true;
+    }
+    if (!state.CustomSizes)
+        return false;
+    auto within = [&](const QSizeF &s) {
+        return s.width() >= state.MinimumMm.width() - 1 && s.height() >= state.MinimumMm.height() - 1
+               && (state.MaximumMm.isEmpty()
+                   || (s.width() <= state.MaximumMm.width() + 1 && s.height() <= state.MaximumMm.height() + 1));
+    };
+    return within(mm) || within(mm.transposed());
+}
+
+// A name fit for a file: what a file system cannot take becomes "-".
+QString fileNameOf(QString name)
+{
+    static const QRegularExpression bad(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    name.replace(bad, QStringLiteral("-"));
+    return name.trimmed();
+}
 } // namespace
+
+QString TPrintSelectForm::MsgPrinterMissing(const QString &printer)
+{
+    return QStringLiteral("Der Drucker „%1“ ist nicht mehr vorhanden. Bitte einen anderen Drucker wählen.").arg(printer);
+}
+QString TPrintSelectForm::MsgPrinterRejects(const QString &printer, const QString &reason)
+{
+    return reason.isEmpty() ? QStringLiteral("Der Drucker „%1“ nimmt keine Aufträge an.").arg(printer)
+                            : QStringLiteral("Der Drucker „%1“ nimmt keine Aufträge an: %2").arg(printer, reason);
+}
+QString TPrintSelectForm::MsgPrintSystemDown()
+{
+    return QStringLiteral("Das Drucksystem antwortet nicht. Es wurde nichts gedruckt.");
+}
+QString TPrintSelectForm::MsgJobHeld(const QString &printer, const QString &reason)
+{
+    return QStringLiteral("Auftrag angehalten: %1\nDer Auftrag wartet im Drucker „%2“ und wird gedruckt, sobald "
+                          "der Drucker wieder läuft. Bitte nicht noch einmal drucken.")
+        .arg(reason.isEmpty() ? QStringLiteral("Der Drucker ist angehalten.") : reason, printer);
+}
+QString TPrintSelectForm::MsgJobNotTaken(const QString &printer, const QString &reason)
+{
+    return reason.isEmpty()
+               ? QStringLiteral("Der Drucker „%1“ hat den Auftrag nicht angenommen. Es wurde nichts gedruckt.").arg(printer)
+               : QStringLiteral("Der Drucker „%1“ hat den Auftrag nicht angenommen: %2\nEs wurde nichts gedruckt.")
+                     .arg(printer, reason);
+}
+QString TPrintSelectForm::MsgSheetUnknown(const QString &printer, const QSizeF &sheetMm)
+{
+    return QStringLiteral("Der Drucker „%1“ kennt kein Format %2 × %3 mm. Trotzdem drucken (verkleinert)?")
+        .arg(printer, sizeText(sheetMm.width()), sizeText(sheetMm.height()));
+}
 
 QString TPrintSelectForm::PdfPrinterName() { return PosterJob::PdfPrinterName(); }
 
@@ -80,10 +169,12 @@ TPrintSelectForm::TPrintSelectForm(QWidget *parent) : QDialog(parent)
     connect(SammelHWS1, &QAction::toggled, this, [this](bool on) {
         if (on)
             AlleGleise->setChecked(false);
+        updateHeadLabels();
     });
     connect(AlleGleise, &QAction::toggled, this, [this](bool on) {
         if (on)
             SammelHWS1->setChecked(false);
+        updateHeadLabels();
     });
     connect(IniReload, &QAction::triggered, this, &TPrintSelectForm::ReloadConfiguration);
 
@@ -108,7 +199,8 @@ TPrintSelectForm::TPrintSelectForm(QWidget *parent) : QDialog(parent)
     eBreite->setObjectName(QStringLiteral("eBreite"));
     eMaxRows = new QLineEdit;
     eMaxRows->setObjectName(QStringLiteral("eMaxRows"));
-    eMaxRows->setInputMask(QStringLiteral("99;_"));
+    // Two digits at most; an emptied field is left as it is, and leaving it says so.
+    eMaxRows->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\s*\\d{0,2}\\s*")), eMaxRows));
     eMaxRows->setMaxLength(2);
     for (QLineEdit *e : {eHoehe, eBreite, eMaxRows})
         e->setMaximumWidth(80);
@@ -168,7 +260,9 @@ TPrintSelectForm::TPrintSelectForm(QWidget *parent) : QDialog(parent)
 
     auto *printGroup = new QGroupBox(QStringLiteral("Druck"));
     auto *printGrid = new QGridLayout(printGroup);
-    cbPrinter = new QComboBox;
+    auto *printerCombo = new PrinterCombo;
+    printerCombo->beforePopup = [this] { RefreshPrinters(); };
+    cbPrinter = printerCombo;
     cbPrinter->setObjectName(QStringLiteral("cbPrinter"));
     auto *lPrinter = new QLabel(QStringLiteral("D&rucker:"));
     lPrinter->setBuddy(cbPrinter);
@@ -229,17 +323,7 @@ TPrintSelectForm::TPrintSelectForm(QWidget *parent) : QDialog(parent)
     connect(languageButtons, &QButtonGroup::idClicked, this, [this](int id) { m_language = id; });
     connect(btPrinterSetup, &QPushButton::clicked, this, &TPrintSelectForm::ChoosePrinter);
     connect(btPreview, &QPushButton::clicked, this, &TPrintSelectForm::ShowPreview);
-    connect(btPrint, &QPushButton::clicked, this, [this] {
-        bool cancelled = false;
-        if (RunPrint(false, &cancelled)) {
-            if (!cancelled)
-                Messages::Information(PosterJob::MsgPrintDone());
-        }
-        else {
-            Messages::Error(PosterJob::MsgPrintFailed());
-            reject();
-        }
-    });
+    connect(btPrint, &QPushButton::clicked, this, &TPrintSelectForm::printClicked);
     connect(btClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(meEPSDruck, &QAction::toggled, this, [this](bool on) {
         gbWerbung->setVisible(on);
@@ -299,21 +383,76 @@ int TPrintSelectForm::Open(TORTrack *track, const QList<TORTrack *> &tracks, con
             b->setChecked(true);
         m_updating = false;
 
-        lTrack->setText(track ? track->No : QString());
-        const int trains = track ? int(track->Trains.size()) : 0;
-        lCount->setText(QStringLiteral("Anzahl: %1 %2").arg(trains).arg(trains == 1 ? QStringLiteral("Zug")
-                                                                                  : QStringLiteral("Züge")));
-        const QString previous = cbPrinter->currentText();
-        cbPrinter->clear();
-        cbPrinter->addItems(installedPrinters());
-        const int keep = cbPrinter->findText(previous);
-        if (keep >= 0)
-            cbPrinter->setCurrentIndex(keep);
-        else if (!QPrinterInfo::defaultPrinterName().isEmpty())
-            cbPrinter->setCurrentText(QPrinterInfo::defaultPrinterName());
+        updateHeadLabels();
+        const bool first = cbPrinter->count() == 0;
+        RefreshPrinters();
+        const QString standard = PrintSystem::Instance().DefaultPrinter();
+        if (first && !standard.isEmpty() && cbPrinter->findText(standard) >= 0)
+            cbPrinter->setCurrentText(standard);
         eHoehe->setFocus();
     }
     return Messages::ExecModal(this);
+}
+
+void TPrintSelectForm::RefreshPrinters()
+{
+    const QString current = cbPrinter->currentText();
+    QStringList names = installedPrinters();
+    if (!current.isEmpty() && !names.contains(current))
+        names << current;
+    QStringList shown;
+    for (int i = 0; i < cbPrinter->count(); ++i)
+        shown << cbPrinter->itemText(i);
+    if (shown == names)
+        return;
+    const QSignalBlocker block(cbPrinter);
+    cbPrinter->clear();
+    cbPrinter->addItems(names);
+    cbPrinter->setCurrentIndex(qMax(0, cbPrinter->findText(current)));
+}
+
+void TPrintSelectForm::updateHeadLabels()
+{
+    // The head shows what a print would put out: one track, all of them, or the collective poster.
+    auto trainWord = [](int n) { return n == 1 ? QStringLiteral("Zug") : QStringLiteral("Züge"); };
+    if (SammelHWS1->isChecked() || AlleGleise->isChecked()) {
+        const QList<TORTrack *> tracks = printTracks();
+        int trains = 0;
+        for (const TORTrack *t : tracks)
+            trains += int(t->Trains.size());
+        if (SammelHWS1->isChecked())
+            lTrack->setText(tracks.isEmpty() ? QStringLiteral("Sammel-HWS: keine Gleise ausgewählt")
+                                             : QStringLiteral("Sammel-HWS: %1").arg(tracks.size()));
+        else
+            lTrack->setText(QStringLiteral("Alle Gleise: %1").arg(tracks.size()));
+        QStringList names;
+        for (const TORTrack *t : tracks)
+            names << t->No;
+        lTrack->setToolTip(names.join(QStringLiteral(", ")));
+        lCount->setText(QStringLiteral("Anzahl: %1 %2").arg(trains).arg(trainWord(trains)));
+        return;
+    }
+    lTrack->setToolTip(QString());
+    lTrack->setText(m_track ? m_track->No : QString());
+    const int trains = m_track ? int(m_track->Trains.size()) : 0;
+    lCount->setText(QStringLiteral("Anzahl: %1 %2").arg(trains).arg(trainWord(trains)));
+}
+
+QString TPrintSelectForm::JobName() const
+{
+    QStringList names;
+    for (const TORTrack *t : printTracks())
+        names << t->No.trimmed();
+    const QString station = m_showCase ? m_showCase->StationName.trimmed() : QString();
+    QString name = QStringLiteral("Wagenreihungsplan");
+    if (!station.isEmpty())
+        name += QLatin1Char(' ') + station;
+    if (!names.isEmpty())
+        name += QStringLiteral(" - ") + names.join(QStringLiteral(", "));
+    // Queues show a line, not a page.
+    if (name.size() > 120)
+        name = name.left(119) + QChar(0x2026);
+    return name;
 }
 
 TPrintSettings TPrintSelectForm::Settings() const
@@ -341,6 +480,8 @@ void TPrintSelectForm::dinA4Toggled(bool on)
         return;
     }
     m_updating = true;
+    m_headerBeforeDinA4 = cbHeader->isChecked();
+    m_legendBeforeDinA4 = cbLegende->isChecked();
     TTrackStretch->setValue(0);
     m_stretch = 0;
     cbHeader->setChecked(false);
@@ -366,6 +507,11 @@ void TPrintSelectForm::setDinA4Off()
     TTrackStretch->setEnabled(false);
     TTrackStretch->setValue(0);
     m_stretch = 0;
+    // The poster gets back the header and legend the proof took away.
+    if (m_headerBeforeDinA4)
+        cbHeader->setChecked(true);
+    if (m_legendBeforeDinA4)
+        cbLegende->setChecked(true);
     m_updating = false;
 }
 
@@ -441,40 +587,145 @@ QPrinter *TPrintSelectForm::systemPrinter()
     const QString name = cbPrinter->currentText();
     if (name == PdfPrinterName() || name == PostScriptPrinter::Name())
         return nullptr;
-    if (!m_printer || m_printer->printerName() != name) {
+    PrintSystem &system = PrintSystem::Instance();
+    // The printer set up in "Druckerauswahl" is kept with all its settings while it is the chosen one.
+    if (!m_printer || system.QueueOf(*m_printer) != name) {
         delete m_printer;
-        m_printer = new QPrinter(QPrinter::HighResolution);
-        m_printer->setPrinterName(name);
+        m_printer = system.NewPrinter(name).release();
     }
     return m_printer;
 }
 
 void TPrintSelectForm::ChoosePrinter()
 {
+    RefreshPrinters();
     QPrinter *printer = systemPrinter();
-    QPrinter pdfPrinter(QPrinter::HighResolution);
-    QPrintDialog dialog(printer ? printer : &pdfPrinter, this);
+    std::unique_ptr<QPrinter> filePrinter;
+    if (!printer) {
+        // The dialog opens on the window's printer; with the PDF printer chosen, on printing into a file.
+        filePrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        filePrinter->setOutputFormat(QPrinter::PdfFormat);
+        printer = filePrinter.get();
+    }
+    QPrintDialog dialog(printer, this);
     dialog.setWindowTitle(QStringLiteral("Druckerauswahl"));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    // The dialog only chooses; printing is "Druck".
+    if (auto *buttons = dialog.findChild<QDialogButtonBox *>())
+        if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("Ü&bernehmen"));
     if (Messages::ExecModal(&dialog) != QDialog::Accepted)
         return;
-    QPrinter *chosen = dialog.printer();
-    if (chosen->outputFormat() == QPrinter::PdfFormat || chosen->printerName().isEmpty()) {
+    const QString queue = PrintSystem::Instance().QueueOf(*printer);
+    if (queue.isEmpty()) {
         cbPrinter->setCurrentText(PdfPrinterName());
         return;
     }
-    if (cbPrinter->findText(chosen->printerName()) < 0)
-        cbPrinter->addItem(chosen->printerName());
-    cbPrinter->setCurrentText(chosen->printerName());
-    if (chosen != m_printer) {
+    // The dialog's printer itself is kept, with every setting made there (copies, duplex, ...).
+    if (filePrinter) {
         delete m_printer;
-        m_printer = new QPrinter(QPrinter::HighResolution);
-        m_printer->setPrinterName(chosen->printerName());
+        m_printer = filePrinter.release();
     }
+    if (cbPrinter->findText(queue) < 0)
+        cbPrinter->addItem(queue);
+    cbPrinter->setCurrentText(queue);
+}
+
+bool TPrintSelectForm::printerReady(const QString &name, const QList<TPosterPage> &pages)
+{
+    PrintSystem &system = PrintSystem::Instance();
+    const TPrinterState state = system.State(name);
+    if (!state.Reachable) {
+        // The system's own words are English and technical; they go to the log, not to the user.
+        qWarning("Drucksystem: %s", qPrintable(state.SystemError));
+        Messages::Error(MsgPrintSystemDown());
+        return false;
+    }
+    if (!state.Exists || !system.Printers().contains(name)) {
+        Messages::Error(MsgPrinterMissing(name));
+        RefreshPrinters();
+        return false;
+    }
+    if (!state.Accepting) {
+        Messages::Error(MsgPrinterRejects(name, state.Message));
+        return false;
+    }
+    QList<QSizeF> asked;
+    for (const TPosterPage &page : pages) {
+        const QSizeF sheet = page.sizeMm;
+        if (takesSheet(state, sheet) || asked.contains(sheet))
+            continue;
+        asked << sheet;
+        if (!Messages::Confirm(MsgSheetUnknown(name, sheet)))
+            return false;
+    }
+    return true;
+}
+
+bool TPrintSelectForm::reportJob(QPrinter &printer, const QDateTime &started, bool *told)
+{
+    PrintSystem &system = PrintSystem::Instance();
+    const QString name = system.QueueOf(printer);
+    const TJobState job = system.Job(printer, started);
+    if (job.State == TJobState::Missing) {
+        const TPrinterState state = system.State(name);
+        Messages::Error(MsgJobNotTaken(name, !state.Message.isEmpty() ? state.Message : job.Message));
+        *told = true;
+        return true;
+    }
+    if (job.State == TJobState::Held || (job.State == TJobState::Queued && system.State(name).Stopped)) {
+        const QString reason = job.Message.isEmpty() ? system.State(name).Message : job.Message;
+        Messages::Warning(MsgJobHeld(name, reason));
+        *told = true;
+        return true;
+    }
+    // Without the spooler's word, the printer's own is all there is.
+    return printer.printerState() != QPrinter::Error;
 }
 
 bool TPrintSelectForm::printToDevice(const QList<TPosterPage> &pages, bool *cancelled)
 {
+    // Whatever the user called off is no fault, but no finished print either; the same holds for
+    // a print refused with its reason already told.
+    auto userCancelled = [cancelled] {
+        if (cancelled)
+            *cancelled = true;
+        return true;
+    };
+
+    const QString chosen = cbPrinter->currentText();
+    QString target;
+    // The output file is asked for before anything else is shown: a progress box would cover the
+    // dialog and take its input.
+    if (chosen == PostScriptPrinter::Name()) {
+        PrintToFileDialog dialog(this);
+        target = Messages::ExecModal(&dialog) == QDialog::Accepted ? dialog.FileName() : QString();
+        if (target.isEmpty())
+            return userCancelled();
+    } else if (chosen == PdfPrinterName()) {
+        MessageResponder::FileRequest req;
+        req.title = QStringLiteral("PDF-Datei speichern");
+        const QString pdfPath = Configuration().PDFPath;
+        req.directory = pdfPath.isEmpty() ? QDir::homePath() : QFileInfo(pdfPath).absolutePath();
+        // Several tracks are the station's poster; one track is named after itself.
+        const QString station = m_showCase ? fileNameOf(m_showCase->StationName) : QString();
+        const bool several = SammelHWS1->isChecked() || (AlleGleise->isChecked() && printTracks().size() > 1);
+        QString base = several && !station.isEmpty() ? station : m_track ? fileNameOf(m_track->No) : QString();
+        if (base.isEmpty())
+            base = QStringLiteral("Haltweiser");
+        req.fileName = base + QStringLiteral(".pdf");
+        req.filter = QStringLiteral("PDF-Datei (*.pdf)");
+        req.defaultExtension = QStringLiteral("pdf");
+        target = Messages::SaveFile(req);
+        if (target.isEmpty())
+            return userCancelled();
+        if (QFileInfo::exists(target)
+            && !Messages::Confirm(QStringLiteral("Die Datei existiert bereits. \nMöchten Sie die Datei überschreiben?")))
+            return userCancelled();
+    } else if (!printerReady(chosen, pages)) {
+        return userCancelled();
+    }
+
     const int tracks = printTracks().size();
     std::unique_ptr<QProgressDialog> progress;
     if (tracks > 1 && pages.size() > 1) {
@@ -485,12 +736,6 @@ bool TPrintSelectForm::printToDevice(const QList<TPosterPage> &pages, bool *canc
         progress->setMinimumDuration(0);
         progress->setValue(0);
     }
-    // Whatever the user called off is no fault, but no finished print either.
-    auto userCancelled = [cancelled] {
-        if (cancelled)
-            *cancelled = true;
-        return true;
-    };
     auto step = [&progress](int done, int) {
         if (!progress)
             return true;
@@ -499,46 +744,45 @@ bool TPrintSelectForm::printToDevice(const QList<TPosterPage> &pages, bool *canc
         return !progress->wasCanceled();
     };
 
-    if (QPrinter *printer = systemPrinter()) {
-        printer->setFullPage(true);
-        printer->setDocName(QStringLiteral("Wagenreihungsplan"));
-        const bool ok = PosterJob::PaintPages(*printer, pages, step);
-        if (!ok && progress && progress->wasCanceled()) {
-            printer->abort();
-            return userCancelled();
-        }
-        return ok;
-    }
-
-    if (cbPrinter->currentText() == PostScriptPrinter::Name()) {
+    if (chosen == PostScriptPrinter::Name()) {
         bool dialogCancelled = false;
         const bool ok = PostScriptPrinter::Print(
             PostScriptPrinter::Library(), [&](const QString &pdf) { return PrintPagesToPdf(pages, pdf, step); }, this,
-            QString(), &dialogCancelled);
-        // Cancelling the dialog for the output file ends the print without a fault.
+            target, &dialogCancelled);
         if (dialogCancelled || (!ok && progress && progress->wasCanceled()))
             return userCancelled();
         return ok;
     }
 
-    MessageResponder::FileRequest req;
-    req.title = QStringLiteral("PDF-Datei speichern");
-    const QString pdfPath = Configuration().PDFPath;
-    req.directory = pdfPath.isEmpty() ? QDir::homePath() : QFileInfo(pdfPath).absolutePath();
-    req.fileName = (m_track ? m_track->No : QStringLiteral("Haltweiser")) + QStringLiteral(".pdf");
-    req.filter = QStringLiteral("PDF-Datei (*.pdf)");
-    req.defaultExtension = QStringLiteral("pdf");
-    const QString file = Messages::SaveFile(req);
-    if (file.isEmpty())
+    if (chosen == PdfPrinterName()) {
+        if (PrintPagesToPdf(pages, target, step))
+            return true;
+        if (progress && progress->wasCanceled())
+            return userCancelled();
+        return false;
+    }
+
+    QPrinter *printer = systemPrinter();
+    if (!printer) {
+        Messages::Error(MsgPrinterMissing(chosen));
         return userCancelled();
-    if (QFileInfo::exists(file)
-        && !Messages::Confirm(QStringLiteral("Die Datei existiert bereits. \nMöchten Sie die Datei überschreiben?")))
+    }
+    printer->setFullPage(true);
+    printer->setDocName(JobName());
+    const QDateTime started = QDateTime::currentDateTime();
+    const bool ok = PosterJob::PaintPages(*printer, pages, step);
+    if (!ok && progress && progress->wasCanceled()) {
+        printer->abort();
         return userCancelled();
-    if (PrintPagesToPdf(pages, file, step))
-        return true;
-    if (progress && progress->wasCanceled())
+    }
+    progress.reset();
+    if (!ok)
+        return false;
+    bool told = false;
+    const bool done = reportJob(*printer, started, &told);
+    if (told)
         return userCancelled();
-    return false;
+    return done;
 }
 
 bool TPrintSelectForm::RunPrint(bool eps, bool *cancelled)
@@ -656,5 +900,45 @@ void TPrintSelectForm::ShowPreview()
     preview.resize(1000, 800);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [&pages](QPrinter *p) { PosterJob::PaintPages(*p, pages); });
+    // The preview's own printer is the system's default with no job name: its print button prints
+    // as "Druck" does, on the window's printer, and its page set-up has nothing to set.
+    bool printAfter = false;
+    for (QAction *action : PreviewPrintActions(&preview)) {
+        if (action->text() == QCoreApplication::translate("QPrintPreviewDialog", "Page setup")) {
+            action->setVisible(false);
+            continue;
+        }
+        action->disconnect(&preview);
+        connect(action, &QAction::triggered, &preview, [&] {
+            printAfter = true;
+            preview.accept();
+        });
+    }
     Messages::ExecModal(&preview);
+    if (printAfter)
+        printClicked();
+}
+
+QList<QAction *> TPrintSelectForm::PreviewPrintActions(QDialog *preview)
+{
+    QList<QAction *> found;
+    const QString print = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    const QString setup = QCoreApplication::translate("QPrintPreviewDialog", "Page setup");
+    for (QToolBar *bar : preview->findChildren<QToolBar *>())
+        for (QAction *action : bar->actions())
+            if (action->text() == print || action->text() == setup)
+                found << action;
+    return found;
+}
+
+void TPrintSelectForm::printClicked()
+{
+    bool cancelled = false;
+    if (RunPrint(false, &cancelled)) {
+        if (!cancelled)
+            Messages::Information(PosterJob::MsgPrintDone());
+    } else {
+        Messages::Error(PosterJob::MsgPrintFailed());
+        reject();
+    }
 }

@@ -9,6 +9,8 @@ class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QDateTime;
+class QSizeF;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -58,6 +60,21 @@ public:
     void ShowPreview();
     void ChoosePrinter();
     void ReloadConfiguration();
+    // The printer list as the print system has it now; the chosen printer stays chosen even when
+    // it is gone, so that the print tells so instead of using another one.
+    void RefreshPrinters();
+    // The preview's own print and page set-up buttons.
+    static QList<QAction *> PreviewPrintActions(QDialog *preview);
+    // The name print jobs get: the station and the tracks printed.
+    QString JobName() const;
+
+    // What the user is told about the system's printers.
+    static QString MsgPrinterMissing(const QString &printer);
+    static QString MsgPrinterRejects(const QString &printer, const QString &reason);
+    static QString MsgPrintSystemDown();
+    static QString MsgJobHeld(const QString &printer, const QString &reason);
+    static QString MsgJobNotTaken(const QString &printer, const QString &reason);
+    static QString MsgSheetUnknown(const QString &printer, const QSizeF &sheetMm);
 
     // Controls, under the names the program's documentation uses.
     QLineEdit *eHoehe = nullptr;
@@ -89,6 +106,10 @@ public:
 
 private:
     void chooseBanner();
+    void printClicked();
+    void updateHeadLabels();
+    bool printerReady(const QString &name, const QList<TPosterPage> &pages);
+    bool reportJob(QPrinter &printer, const QDateTime &started, bool *told);
     QStringList installedPrinters() const;
     void dinA4Toggled(bool on);
     void headerOrLegendToggled(bool on);
@@ -107,6 +128,8 @@ private:
     int m_language = 0;                 // kept between openings
     QPrinter *m_printer = nullptr;      // the system printer chosen, with its set-up
     bool m_updating = false;
+    bool m_headerBeforeDinA4 = true;    // what the proof switched off, restored when it ends
+    bool m_legendBeforeDinA4 = true;
     TEpsPlacement m_placement;
     QList<TEpsPlacement> m_pagePlacements;
     std::unique_ptr<TORAppRemote> m_remote;   // only while an EPS print waits for its file name

@@ -615,23 +615,56 @@ private slots:
         TConfiguration cfg = m_cfg;
         cfg.DYN_LABEL_COUNT = 5; // the first row needs 3, the second 9
         ScriptedResponder messages;
+        // The pool grows in the middle of the print, which goes on and is whole.
         TPrintForm form(cfg, &m_showCase, TPrintOptions());
-        QVERIFY(!form.Print(t.get()));
-        QVERIFY(form.Pages.isEmpty());
+        QVERIFY(form.Print(t.get()));
+        QVERIFY(!form.Pages.isEmpty());
         QCOMPARE(cfg.DYN_LABEL_COUNT, 10);
-        QCOMPARE(messages.Texts(), QStringList{TPrintForm::MsgPoolGrown(10)});
+        QCOMPARE(messages.Texts(), QStringList());
         const IniFile stored(TORMain::Instance().ConfigurationPath());
         QCOMPARE(stored.ReadString("REPORTSETTINGS", "DYN_LABEL_COUNT", QString()), QString("10"));
-        // The next print has room.
-        messages.Clear();
-        TPrintForm again(cfg, &m_showCase, TPrintOptions());
-        QVERIFY(again.Print(t.get()));
-        QCOMPARE(messages.Texts(), QStringList());
         // Leave the shipped value for the other cases.
         IniFile ini(TORMain::Instance().ConfigurationPath());
         ini.WriteString("REPORTSETTINGS", "DYN_LABEL_COUNT", QString::number(m_cfg.DYN_LABEL_COUNT));
         QVERIFY(ini.UpdateFile());
         TORMain::ResetForTests();
+    }
+
+    void labelPoolGrowsWhenTheFileCannotBeWritten()
+    {
+        // A folder that is a file: nobody can write there, not even the administrator.
+        QTemporaryDir dir;
+        const QString blocker = dir.filePath("schreibgeschuetzt");
+        QFile block(blocker);
+        QVERIFY(block.open(QIODevice::WriteOnly));
+        block.close();
+        const QString file = blocker + "/Gleisfolge.ini";
+        std::unique_ptr<IniFile> kept = std::move(TORMain::Instance().Ini);
+        TORMain::Instance().Ini = std::make_unique<IniFile>(file);
+        auto t = track("Gleis 5", 2);
+        giveFourNumbers(t->Trains[1]);
+        TConfiguration cfg = m_cfg;
+        cfg.DYN_LABEL_COUNT = 5;
+        ScriptedResponder messages;
+        TPrintForm form(cfg, &m_showCase, TPrintOptions());
+        const bool printed = form.Print(t.get());
+        const QList<TPosterPage> pages = form.Pages;
+        // Once the file can be written, the next print stores the grown count, and says nothing.
+        const QStringList told = messages.Texts(MessageResponder::Kind::Warning);
+        messages.Clear();
+        QFile::remove(blocker);
+        QDir(dir.path()).mkdir("schreibgeschuetzt");
+        TPrintForm again(cfg, &m_showCase, TPrintOptions());
+        const bool printedAgain = again.Print(t.get());
+        TORMain::Instance().Ini = std::move(kept);
+        QVERIFY(printed);
+        QVERIFY(!pages.isEmpty());
+        QCOMPARE(cfg.DYN_LABEL_COUNT, 10);
+        QCOMPARE(told, QStringList{TPrintForm::MsgPoolNotStored(10, file)});
+        QVERIFY(told.first().contains("nicht"));
+        QVERIFY(printedAgain);
+        QCOMPARE(messages.Texts(), QStringList());
+        QCOMPARE(IniFile(file).ReadString("REPORTSETTINGS", "DYN_LABEL_COUNT", QString()), QString("10"));
     }
 
     void pdf()

@@ -3,10 +3,14 @@
 #include "app/TConfiguration.h"
 #include "app/TMainForm.h"
 #include "app/TORMain.h"
+#include "app/Startup.h"
 #include "grid/TORDataToGrid.h"
 #include "model/TORTrack.h"
 #include "model/TORTrain.h"
 #include "platform/Messages.h"
+#include "platform/PostScriptPrinter.h"
+#include "platform/PrintSystem.h"
+#include "platform/PrintToFileDialog.h"
 #include "print/PosterJob.h"
 #include "print/TPrintSelectForm.h"
 #include "showcase/TORShowCase.h"
@@ -15,8 +19,13 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
@@ -53,6 +62,134 @@ QStringList shown(const ScriptedResponder *r)
     return texts;
 }
 
+// Printer queues as a test wants them: missing, rejecting, stopped, A4 only. Each printer prints
+// into a PDF file, and what was sent is recorded.
+class FakePrintSystem : public PrintSystem {
+public:
+    struct Sent {
+        QString queue, title;
+        int copies = 0;
+        QPageSize::PageSizeId page = QPageSize::Custom;
+        QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    };
+    explicit FakePrintSystem(const QString &folder) : m_folder(folder) { SetInstance(this); }
+    ~FakePrintSystem() override { SetInstance(nullptr); }
+
+    // A printer as it stands in the list: taking jobs and any size.
+    TPrinterState &Add(const QString &name)
+    {
+        TPrinterState &s = queues[name];
+        s.Exists = true;
+        return s;
+    }
+    QStringList Printers() override
+    {
+        QStringList names;
+        for (auto it = queues.cbegin(); it != queues.cend(); ++it)
+            if (it->Exists && it->Reachable)
+                names << it.key();
+        return names;
+    }
+    QString DefaultPrinter() override { return standard; }
+    TPrinterState State(const QString &printer) override { return queues.value(printer); }
+    std::unique_ptr<QPrinter> NewPrinter(const QString &printer) override
+    {
+        if (!queues.value(printer).Exists)
+            return nullptr;
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(m_folder + QStringLiteral("/%1.pdf").arg(++m_files));
+        owners[p.get()] = printer;
+        return p;
+    }
+    QString QueueOf(const QPrinter &printer) override { return owners.value(&printer); }
+    TJobState Job(const QPrinter &printer, const QDateTime &) override
+    {
+        Sent s;
+        s.queue = owners.value(&printer);
+        s.title = printer.docName();
+        s.copies = printer.copyCount();
+        s.page = printer.pageLayout().pageSize().id();
+        s.orientation = printer.pageLayout().orientation();
+        sent << s;
+        TJobState j;
+        j.State = outcome;
+        return j;
+    }
+
+    QMap<QString, TPrinterState> queues;
+    QHash<const QPrinter *, QString> owners;   // a printer dialog may point one at another queue
+    QString standard;
+    TJobState::Outcome outcome = TJobState::Queued;
+    QList<Sent> sent;
+
+private:
+    QString m_folder;
+    int m_files = 0;
+};
+
+// Notes whether a progress box stood in front when the output file was asked for.
+class FileFirstResponder : public ScriptedResponder {
+public:
+    QString SaveFile(const FileRequest &req) override
+    {
+        note();
+        return ScriptedResponder::SaveFile(req);
+    }
+    int ExecModal(QDialog *dialog) override
+    {
+        if (qobject_cast<PrintToFileDialog *>(dialog))
+            note();
+        return ScriptedResponder::ExecModal(dialog);
+    }
+    int asked = 0;
+    bool progressInFront = false;
+
+private:
+    void note()
+    {
+        ++asked;
+        // A real file dialog runs its own event loop, in which a progress box already made comes up.
+        QCoreApplication::processEvents();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QProgressDialog *>(w))
+                progressInFront = true;
+    }
+};
+
+// With HALTWEISER_SCREENSHOTS set, a window or a message is saved there as the user sees it.
+QString shotsFolder() { return qEnvironmentVariable("HALTWEISER_SCREENSHOTS"); }
+
+void shootWindow(QWidget *w, const QString &name)
+{
+    if (shotsFolder().isEmpty())
+        return;
+    w->show();
+    w->adjustSize();
+    QTest::qWait(50);
+    w->grab().save(shotsFolder() + "/" + name + ".png");
+}
+
+void shootMessage(const QString &name, MessageResponder::Kind kind, const QString &text)
+{
+    if (shotsFolder().isEmpty())
+        return;
+    GuiResponder gui;
+    MessageResponder *previous = Messages::Responder();
+    Messages::SetResponder(&gui);
+    QTimer::singleShot(300, [name] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            box->grab().save(shotsFolder() + "/" + name + ".png");
+            box->buttons().constLast()->click();
+        }
+    });
+    if (kind == MessageResponder::Kind::Confirmation)
+        Messages::Confirm(text);
+    else
+        gui.Show(kind, text);
+    Messages::SetResponder(previous);
+}
+
 QString pdfText(const QString &file)
 {
     QProcess p;
@@ -65,6 +202,8 @@ QString pdfText(const QString &file)
 class TestPrintOptions : public QObject {
     Q_OBJECT
 private slots:
+    // Qt's own dialogs speak German as in the program; the preview's buttons are found in German.
+    void initTestCase() { QVERIFY(Startup::InstallQtTranslations()); }
     void scale_data();
     void scale();
     void collectiveTracksFollowTheMarkedOrderRows();
@@ -78,6 +217,16 @@ private slots:
     void printToPdfFile();
     void previewShowsEveryPage();
     void iniReloadTakesTheFileAsItIsNow();
+
+    void headShowsWhatWillPrint();
+    void severalTracksAskForTheFileBeforeTheProgress_data();
+    void severalTracksAskForTheFileBeforeTheProgress();
+    void printerFailuresAreTold_data();
+    void printerFailuresAreTold();
+    void vanishedPrinterIsNotReplaced();
+    void printerChoiceKeepsItsSettings();
+    void sheetThePrinterDoesNotKnow();
+    void previewPrintsLikeThePrintButton();
 
 private:
     // Opens the print options on the fixture's active page and runs check inside the window.
@@ -282,12 +431,20 @@ void TestPrintOptions::modeSwitches()
         QVERIFY(w->eHoehe->isEnabled());
         QVERIFY(!w->TTrackStretch->isEnabled());
         QCOMPARE(w->Settings().Stretch, 0);
-        QVERIFY(!w->cbLegende->isChecked());
+        // What the proof switched off comes back with the poster sheet.
+        QVERIFY(w->cbLegende->isChecked());
         // The legend does the same from the proof mode.
         w->cbDinA4->click();
         w->cbLegende->click();
         QVERIFY(!w->cbDinA4->isChecked());
         QCOMPARE(w->eBreite->text(), QStringLiteral("1050"));
+        QVERIFY(w->cbHeader->isChecked());
+        // Leaving the proof by its own box restores both; what was off before stays off.
+        w->cbLegende->click();
+        w->cbDinA4->click();
+        w->cbDinA4->click();
+        QVERIFY(w->cbHeader->isChecked());
+        QVERIFY(!w->cbLegende->isChecked());
     });
 }
 
@@ -304,8 +461,16 @@ void TestPrintOptions::trainsPerSheetIsCheckedWhenLeft()
         QCOMPARE(w->CommittedMaxRows(), 56);
         QMetaObject::invokeMethod(w->eMaxRows, "editingFinished");
         QCOMPARE(w->CommittedMaxRows(), 7);
-        w->eMaxRows->clear();
-        QMetaObject::invokeMethod(w->eMaxRows, "editingFinished");
+        // The field shows its number and nothing else.
+        QCOMPARE(w->eMaxRows->displayText(), QStringLiteral("7"));
+        // Emptied by the user and left: the number is refused.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->eMaxRows->setFocus();
+        w->eMaxRows->selectAll();
+        QTest::keyClick(w->eMaxRows, Qt::Key_Backspace);
+        QTest::keyClick(w->eMaxRows, Qt::Key_Backspace);
+        QTest::keyClick(w->eMaxRows, Qt::Key_Tab);
         QCOMPARE(w->eMaxRows->text(), QStringLiteral("0"));
         QCOMPARE(w->CommittedMaxRows(), 7);
         texts = shown(m_window.responder);
@@ -436,6 +601,309 @@ void TestPrintOptions::iniReloadTakesTheFileAsItIsNow()
     QCOMPARE(TORMain::Instance().TrainTypes.size(), types);
     QCOMPARE(TORMain::Instance().FindTrainType("ICE")->LongName, QStringLiteral("Intercity-Express"));
     m_window.Stop();
+}
+
+void TestPrintOptions::headShowsWhatWillPrint()
+{
+    QStringList heads;
+    QString proposed;
+    withWindow([&](TPrintSelectForm *w) {
+        auto head = [&] { heads << w->lTrack->text() + " / " + w->lCount->text(); };
+        head();
+        shootWindow(w, "druckoptionen");
+        w->AlleGleise->setChecked(true);
+        head();
+        shootWindow(w, "druckoptionen_alle_gleise");
+        // All tracks make the station's poster: the file is named after the station.
+        m_window.responder->Clear();
+        w->btPrint->click();
+        if (!m_window.responder->fileRequests.isEmpty())
+            proposed = m_window.responder->fileRequests.last().fileName;
+        w->SammelHWS1->setChecked(true);
+        head();
+        shootWindow(w, "druckoptionen_sammel");
+        w->SammelHWS1->setChecked(false);
+        head();
+        w->cbDinA4->click();
+        shootWindow(w, "druckoptionen_din_a4");
+        w->cbDinA4->click();
+        w->meEPSDruck->trigger();
+        shootWindow(w, "druckoptionen_eps");
+        w->hide();
+    });
+    QCOMPARE(heads, (QStringList{"Gleis 5 / Anzahl: 20 Züge", "Alle Gleise: 2 / Anzahl: 23 Züge",
+                                 "Sammel-HWS: keine Gleise ausgewählt / Anzahl: 0 Züge",
+                                 "Gleis 5 / Anzahl: 20 Züge"}));
+    QCOMPARE(proposed, QString("Mannheim Hbf.pdf"));
+}
+
+void TestPrintOptions::severalTracksAskForTheFileBeforeTheProgress_data()
+{
+    QTest::addColumn<bool>("eps");
+    QTest::newRow("PDF printer") << false;
+    QTest::newRow("EPS print") << true;
+}
+
+void TestPrintOptions::severalTracksAskForTheFileBeforeTheProgress()
+{
+    QFETCH(bool, eps);
+    if (eps && !PostScriptPrinter::Installed())
+        QSKIP("Ghostscript is not installed");
+    int asked = -1;
+    bool progressInFront = true;
+    QStringList texts;
+    QString file;
+    bool written = false;
+    withWindow([&](TPrintSelectForm *w) {
+        w->show();
+        w->AlleGleise->setChecked(true);
+        w->eMaxRows->setText("8"); // several sheets
+        FileFirstResponder watch;
+        file = eps ? Configuration().PostScriptPath : m_window.dir->filePath("alle.pdf");
+        if (eps) {
+            w->meEPSDruck->trigger();
+            w->eWerbung->setText(HALTWEISER_SOURCE_DIR "/examples/werbebanner_mannheim.eps");
+            watch.modalHandlers << [&](QDialog *d) {
+                auto *dialog = qobject_cast<PrintToFileDialog *>(d);
+                if (!dialog)
+                    return int(QDialog::Rejected);
+                dialog->eFileName->setText(file);
+                return int(QDialog::Accepted);
+            };
+            watch.confirmAnswers << false; // do not open the PDF
+            QTest::mouseClick(w->btEPSPrint, Qt::LeftButton);
+            file = Configuration().PDFPath;
+        } else {
+            watch.fileAnswers << file;
+            QTest::mouseClick(w->btPrint, Qt::LeftButton);
+        }
+        asked = watch.asked;
+        progressInFront = watch.progressInFront;
+        texts = watch.Texts(MessageResponder::Kind::Information) + watch.Texts(MessageResponder::Kind::Error);
+        written = QFileInfo(file).size() > 0;
+        w->hide();
+    });
+    QCOMPARE(asked, 1);
+    QVERIFY(!progressInFront);
+    QCOMPARE(texts, QStringList{PosterJob::MsgPrintDone()});
+    QVERIFY(written);
+}
+
+void TestPrintOptions::printerFailuresAreTold_data()
+{
+    QTest::addColumn<bool>("reachable");
+    QTest::addColumn<bool>("accepting");
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("jobs");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("ready") << true << true << false << "" << int(TJobState::Queued) << 1 << "Druck beendet !";
+    QTest::newRow("rejects jobs") << true << false << false << "Wartung" << int(TJobState::Queued) << 0
+                                  << "Der Drucker „Plotter“ nimmt keine Aufträge an: Wartung";
+    QTest::newRow("stopped queue holds the job")
+        << true << true << true << "Papierstau" << int(TJobState::Queued) << 1
+        << "Auftrag angehalten: Papierstau\nDer Auftrag wartet im Drucker „Plotter“ und wird gedruckt, sobald der "
+           "Drucker wieder läuft. Bitte nicht noch einmal drucken.";
+    QTest::newRow("job held") << true << true << false << "" << int(TJobState::Held) << 1
+                              << TPrintSelectForm::MsgJobHeld("Plotter", "");
+    QTest::newRow("job not taken") << true << true << false << "Filter fehlgeschlagen" << int(TJobState::Missing) << 1
+                                   << "Der Drucker „Plotter“ hat den Auftrag nicht angenommen: Filter fehlgeschlagen\n"
+                                      "Es wurde nichts gedruckt.";
+    QTest::newRow("print system down") << false << true << false << "" << int(TJobState::Queued) << 0
+                                       << TPrintSelectForm::MsgPrintSystemDown();
+}
+
+void TestPrintOptions::printerFailuresAreTold()
+{
+    QFETCH(bool, reachable);
+    QFETCH(bool, accepting);
+    QFETCH(bool, stopped);
+    QFETCH(QString, reason);
+    QFETCH(int, outcome);
+    QFETCH(int, jobs);
+    QFETCH(QString, told);
+    QTemporaryDir out;
+    FakePrintSystem printers(out.path());
+    TPrinterState &plotter = printers.Add("Plotter");
+    printers.standard = "Plotter";
+    QStringList texts;
+    bool open = false;
+    withWindow([&](TPrintSelectForm *w) {
+        [&] { QCOMPARE(w->cbPrinter->currentText(), QString("Plotter")); }();
+        plotter.Accepting = accepting;
+        plotter.Stopped = stopped;
+        plotter.Message = reason;
+        if (!reachable) {
+            plotter.Reachable = false;
+            plotter.Exists = false;
+            plotter.SystemError = "Verbindung abgelehnt";
+        }
+        printers.outcome = TJobState::Outcome(outcome);
+        m_window.responder->Clear();
+        w->show();
+        w->btPrint->click();
+        texts = shown(m_window.responder);
+        open = w->isVisible();
+    });
+    QCOMPARE(texts, QStringList{told});
+    QCOMPARE(printers.sent.size(), qsizetype(jobs));
+    using K = MessageResponder::Kind;
+    shootMessage(QString("druckfehler_%1").arg(QTest::currentDataTag()).replace(' ', '_'),
+                 told == PosterJob::MsgPrintDone() ? K::Information
+                 : told.startsWith("Auftrag angehalten") ? K::Warning
+                                                         : K::Error,
+                 told);
+    // Whatever went wrong, the window stays for another try.
+    QVERIFY(open);
+}
+
+void TestPrintOptions::vanishedPrinterIsNotReplaced()
+{
+    QTemporaryDir out;
+    FakePrintSystem printers(out.path());
+    printers.Add("Plotter");
+    printers.Add("Buero");
+    printers.standard = "Plotter";
+    QStringList texts, listed;
+    QString chosen;
+    withWindow([&](TPrintSelectForm *w) {
+        w->show();
+        w->cbPrinter->setCurrentText("Buero");
+        printers.queues.remove("Buero");
+        printers.Add("Neu");
+        // Opening the list shows the printers there are now; the chosen one stays chosen.
+        w->cbPrinter->showPopup();
+        for (int i = 0; i < w->cbPrinter->count(); ++i)
+            listed << w->cbPrinter->itemText(i);
+        w->cbPrinter->hidePopup();
+        m_window.responder->Clear();
+        w->btPrint->click();
+        texts = shown(m_window.responder);
+        chosen = w->cbPrinter->currentText();
+    });
+    QVERIFY(listed.contains("Neu"));
+    QCOMPARE(chosen, QString("Buero"));
+    QCOMPARE(texts, QStringList{TPrintSelectForm::MsgPrinterMissing("Buero")});
+    QVERIFY(printers.sent.isEmpty());
+    shootMessage("druckfehler_drucker_fehlt", MessageResponder::Kind::Error, texts.first());
+}
+
+void TestPrintOptions::printerChoiceKeepsItsSettings()
+{
+    QTemporaryDir out;
+    FakePrintSystem printers(out.path());
+    printers.Add("Plotter");
+    printers.Add("Buero");
+    printers.standard = "Plotter";
+    QString openedOn, okText;
+    withWindow([&](TPrintSelectForm *w) {
+        w->cbPrinter->setCurrentText("Buero");
+        m_window.responder->modalHandlers.prepend([&](QDialog *d) {
+            auto *dialog = qobject_cast<QPrintDialog *>(d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            openedOn = printers.QueueOf(*dialog->printer());
+            if (auto *buttons = dialog->findChild<QDialogButtonBox *>())
+                okText = buttons->button(QDialogButtonBox::Ok)->text().remove('&');
+            shootWindow(dialog, "druckerauswahl");
+            dialog->hide();
+            // The user picks the plotter there and asks for three copies.
+            printers.owners[dialog->printer()] = "Plotter";
+            dialog->printer()->setCopyCount(3);
+            return int(QDialog::Accepted);
+        });
+        w->btPrinterSetup->click();
+        [&] { QCOMPARE(w->cbPrinter->currentText(), QString("Plotter")); }();
+        w->btPrint->click();
+        // From the PDF printer the dialog opens on printing into a file and keeps what it set too.
+        w->cbPrinter->setCurrentText(TPrintSelectForm::PdfPrinterName());
+        m_window.responder->modalHandlers.prepend([&](QDialog *d) {
+            auto *dialog = qobject_cast<QPrintDialog *>(d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            openedOn = dialog->printer()->outputFormat() == QPrinter::PdfFormat ? "PDF" : "?";
+            printers.owners[dialog->printer()] = "Buero";
+            dialog->printer()->setOutputFileName(out.filePath("buero.pdf")); // the fake's queues print into files
+            dialog->printer()->setCopyCount(2);
+            return int(QDialog::Accepted);
+        });
+        w->btPrinterSetup->click();
+        w->btPrint->click();
+    });
+    QCOMPARE(openedOn, QString("PDF"));
+    QVERIFY2(!okText.isEmpty() && okText != "Drucken", qPrintable(okText));
+    QCOMPARE(printers.sent.size(), 2);
+    QCOMPARE(printers.sent[0].queue, QString("Plotter"));
+    QCOMPARE(printers.sent[0].copies, 3);
+    QCOMPARE(printers.sent[1].queue, QString("Buero"));
+    QCOMPARE(printers.sent[1].copies, 2);
+}
+
+void TestPrintOptions::sheetThePrinterDoesNotKnow()
+{
+    QTemporaryDir out;
+    FakePrintSystem printers(out.path());
+    TPrinterState &office = printers.Add("Buero");
+    office.PageSizes = {QPageSize(QPageSize::A4), QPageSize(QPageSize::A5)};
+    printers.standard = "Buero";
+    const QString question = "Der Drucker „Buero“ kennt kein Format 1050 × 1380 mm. Trotzdem drucken (verkleinert)?";
+    QStringList refused, accepted, proof;
+    withWindow([&](TPrintSelectForm *w) {
+        m_window.responder->Clear();
+        m_window.responder->confirmAnswers << false;
+        w->btPrint->click();
+        refused = shown(m_window.responder);
+        m_window.responder->Clear();
+        m_window.responder->confirmAnswers << true;
+        w->btPrint->click();
+        accepted = shown(m_window.responder);
+        // The proof is A4, which the printer knows: no question.
+        m_window.responder->Clear();
+        w->cbDinA4->click();
+        w->btPrint->click();
+        proof = shown(m_window.responder);
+    });
+    QCOMPARE(refused, QStringList{question});
+    shootMessage("druckfehler_format", MessageResponder::Kind::Confirmation, question);
+    QCOMPARE(accepted, (QStringList{question, PosterJob::MsgPrintDone()}));
+    QCOMPARE(proof, QStringList{PosterJob::MsgPrintDone()});
+    QCOMPARE(printers.sent.size(), 2);
+    QCOMPARE(printers.sent[1].page, QPageSize::A4);
+    QCOMPARE(printers.sent[1].orientation, QPageLayout::Landscape);
+}
+
+void TestPrintOptions::previewPrintsLikeThePrintButton()
+{
+    QTemporaryDir out;
+    FakePrintSystem printers(out.path());
+    printers.Add("Plotter");
+    printers.Add("Buero");
+    printers.standard = "Plotter";
+    bool found = false;
+    QStringList texts;
+    withWindow([&](TPrintSelectForm *w) {
+        w->cbPrinter->setCurrentText("Buero");
+        w->AlleGleise->setChecked(true);
+        m_window.responder->Clear();
+        m_window.responder->modalHandlers.prepend([&](QDialog *d) {
+            if (!qobject_cast<QPrintPreviewDialog *>(d))
+                return int(QDialog::Rejected);
+            for (QAction *a : TPrintSelectForm::PreviewPrintActions(d))
+                if (a->isVisible()) {
+                    found = true;
+                    a->trigger();
+                }
+            return d->result();
+        });
+        w->btPreview->click();
+        texts = shown(m_window.responder);
+    });
+    QVERIFY(found);
+    QCOMPARE(texts, QStringList{PosterJob::MsgPrintDone()});
+    QCOMPARE(printers.sent.size(), 1);
+    QCOMPARE(printers.sent[0].queue, QString("Buero"));
+    QCOMPARE(printers.sent[0].title, QString("Wagenreihungsplan Mannheim Hbf - Gleis 5, Gleis 7"));
 }
 
 QTEST_MAIN(TestPrintOptions)
