@@ -2,11 +2,12 @@
 
 #include "platform/Ghostscript.h"
 #include "platform/Messages.h"
+#include "platform/OutputFile.h"
 #include "platform/PrintToFileDialog.h"
 #include "platform/Registry.h"
 
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -142,10 +143,14 @@ bool Print(const QString &library, const std::function<bool(const QString &)> &r
     const QString ps = work.filePath(QStringLiteral("druck.ps"));
     if (!renderPdf(pdf))
         return false;
-    const QList<QByteArray> args = {"ps2write", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=ps2write",
+    const QList<QByteArray> args = {"ps2write", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=ps2write",
                                     "-dSetPageSize=false", "-sOutputFile=" + QFile::encodeName(ps),
                                     QFile::encodeName(pdf)};
-    if (Ghostscript::Run(library, args) != 0)
+    Ghostscript::Job job;
+    job.ReadFiles = {pdf};
+    job.WriteFiles = {ps};
+    job.TempFolder = work.filePath(QStringLiteral("tmp"));
+    if (!QDir().mkpath(job.TempFolder) || Ghostscript::Run(library, args, job) != 0)
         return false;
     QFile in(ps);
     if (!in.open(QIODevice::ReadOnly))
@@ -153,10 +158,7 @@ bool Print(const QString &library, const std::function<bool(const QString &)> &r
     const QByteArray text = DriverText(in.readAll());
     if (text.isEmpty())
         return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-        return false;
-    return true;
+    return OutputFile::Write(target, [&text](QIODevice &out) { return out.write(text) == text.size(); });
 }
 
 } // namespace PostScriptPrinter
