@@ -682,13 +682,21 @@ void TestCommandLine::pdfWriteErrorKeepsThePreviousFile()
     QStringList args{"--import", mannheim(), "--distribute", "--pdf", pdf, "--all", "--yes"};
     if (withBanner)
         args << "--eps-banner" << banner();
+    // The size the poster has: the limit lets all but its very end be written, so that the
+    // last write fails, not the first.
+    QStringList free = args;
+    free.replaceInStrings(QRegularExpression("^" + QRegularExpression::escape(pdf) + "$"), dir.filePath("frei.pdf"));
+    QVERIFY(run(program(), free, sandbox(dir)).code == 0);
+    const rlim_t size = rlim_t(QFileInfo(dir.filePath("frei.pdf")).size());
+    QVERIFY(size > 1000);
+    QFile::remove(dir.filePath("frei.pdf"));
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(sandbox(dir));
     p.setProcessEnvironment(env);
-    // Files may grow to 100 KB only, and a write beyond fails (EFBIG) instead of ending the program.
-    p.setChildProcessModifier([] {
-        const rlimit limit{100 * 1024, 100 * 1024};
+    // A write beyond the limit fails (EFBIG) instead of ending the program.
+    p.setChildProcessModifier([size] {
+        const rlimit limit{size - 100, size - 100};
         setrlimit(RLIMIT_FSIZE, &limit);
         std::signal(SIGXFSZ, SIG_IGN);
     });
