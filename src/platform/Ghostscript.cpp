@@ -76,7 +76,9 @@ int Run(const QString &libraryFile, const QList<QByteArray> &args, const Job &jo
         return HelperMissing;
 
     // The program name first, then the sandbox, then the job's own arguments.
-    QList<QByteArray> all{args.first(), "-dSAFER"};
+    QList<QByteArray> all{args.first()};
+    if (!args.contains("-dSAFER"))
+        all << "-dSAFER";
     for (const QString &f : job.ReadFiles)
         all << permit("read", f);
     for (const QString &f : job.WriteFiles)

@@ -134,6 +134,15 @@ bool readPieces(QIODevice &in, const Sink &sink)
     }
 }
 
+// A PDF file written to its end: its header first, its end-of-file mark last.
+bool isCompletePdf(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 64 || !f.read(5).startsWith("%PDF-") || !f.seek(f.size() - 32))
+        return false;
+    return f.read(32).trimmed().endsWith("%%EOF");
+}
+
 QByteArray insertionHead(const TEpsPlacement &p)
 {
     const QByteArray x = TOREPS::FormatNumber(p.LeftMargin + p.EpsLeft, 2).toLatin1();
@@ -306,7 +315,8 @@ bool TOREPS::MergeBanner(const QString &bannerFile, const QString &postScriptFil
 QList<QByteArray> TOREPS::ConversionArguments(const QString &postScriptFile, const QString &pdfFile)
 {
     // ".setpdfwrite" is gone from current interpreters, where calling it is an error that fails
-    // every conversion; it is called only where it still exists.
+    // every conversion; it is called only where it still exists. Every font is embedded, the
+    // banner's standard fonts too, so that the poster looks the same on every machine.
     return {"ps2pdf",
             "-dNOPAUSE",
             "-dBATCH",
@@ -314,6 +324,7 @@ QList<QByteArray> TOREPS::ConversionArguments(const QString &postScriptFile, con
             "-sDEVICE=pdfwrite",
             "-sOutputFile=" + QFile::encodeName(pdfFile),
             "-c",
+            "<< /NeverEmbed [ ] /EmbedAllFonts true >> setdistillerparams "
             "/.setpdfwrite where { pop .setpdfwrite } if",
             "-f",
             QFile::encodeName(postScriptFile)};
@@ -337,7 +348,8 @@ bool TOREPS::ConvertToPdf(const QString &postScriptFile, const QString &pdfFile,
     const int code = Ghostscript::Run(file, ConversionArguments(postScriptFile, result), job);
     if (code == Ghostscript::TimedOut)
         Messages::Error(MsgTimedOut(Ghostscript::TimeoutSeconds()));
-    if (code != 0 || !QFileInfo(result).isFile())
+    // A full disk can leave a cut-off file even when the interpreter said nothing.
+    if (code != 0 || !isCompletePdf(result))
         return false;
     QString reason;
     if (!OutputFile::CopyFrom(pdfFile, result, &reason)) {

@@ -606,7 +606,8 @@ void TestEps::printerPageSetUpCarriesTheDeviceSpace()
     const QByteArray out = PostScriptPrinter::DriverText(in);
     QVERIFY(out.contains("<</Length 8>>stream\r\nab\r\ncd\r\n\r\nendstream"));
     QVERIFY(out.contains("<< /PageSize [2976 3912] >> setpagedevice\r\n"
-                         "gsave 0 3912 translate 0.1 -0.1 scale\r\n%%EndPageSetup\r\ngrestore\r\n"));
+                         "10 dict begin gsave 0 3912 translate 0.1 -0.1 scale\r\n%%EndPageSetup\r\n"
+                         "grestore end\r\n"));
     QCOMPARE(out.count('\n'), out.count("\r\n"));
     // A stream whose length is elsewhere cannot be converted.
     QVERIFY(PostScriptPrinter::DriverText("1 0 obj\n<</Length 2 0 R>>stream\nab\nendstream\n").isEmpty());
