@@ -629,6 +629,9 @@ void TestCommandLine::outputsAskBeforeReplacing_data()
     QTest::newRow("pdf") << QStringList{"--import", csv, "--pdf", "OUT"} << "plakat.pdf";
     QTest::newRow("pdf with banner") << QStringList{"--import", csv, "--pdf", "OUT", "--eps-banner", banner()}
                                      << "plakat.pdf";
+    QTest::newRow("save") << QStringList{"--import", csv, "--valid-from", "13.12.2026", "--valid-to", "12.12.2027",
+                                         "--save", "OUT"}
+                          << "rm.xml";
     QTest::newRow("order") << QStringList{"--import", csv, "--station", "RM", "--export-order", "OUT"}
                            << "bestellung.html";
     QTest::newRow("screenshot") << QStringList{"--import", csv, "--screenshot", "OUT"} << "bild.png";
