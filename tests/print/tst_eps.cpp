@@ -173,6 +173,7 @@ private slots:
     void anyPdfNameWorks_data();
     void anyPdfNameWorks();
     void printerPageSetUpCarriesTheDeviceSpace();
+    void glyphNamesComeFromTheCharacterMaps();
 
     void typeTextTypesAFileNameOnTheGermanLayout();
     void typeTextIsLiteralForEveryCharacter();
@@ -595,6 +596,36 @@ void TestEps::anyPdfNameWorks()
     QVERIFY(eps.Process());
     QVERIFY(readFile(pdf).startsWith("%PDF"));
     QCOMPARE(QDir(dir.path()).entryList({"*.pdf"}, QDir::Files), QStringList{name});
+}
+
+void TestEps::glyphNamesComeFromTheCharacterMaps()
+{
+    // A composite font as the PDF writer embeds it, with the three forms of a character map.
+    const QByteArray pdf =
+        "%PDF-1.4\n"
+        "4 0 obj\n<< /Type /Font /Subtype /Type0 /BaseFont /Sans /Encoding /Identity-H\n"
+        "/DescendantFonts [5 0 R] /ToUnicode 7 0 R >>\nendobj\n"
+        "5 0 obj\n<< /Type /Font /Subtype /CIDFontType2 /FontDescriptor 6 0 R >>\nendobj\n"
+        "6 0 obj\n<< /Type /FontDescriptor /FontName /ABCDEF+Sans /Flags 4 >>\nendobj\n"
+        "7 0 obj\n<< /Length 99 >>\nstream\n/CIDInit /ProcSet findresource begin\n"
+        "2 beginbfchar\n<0003> <00E4>\n<0004> <00660066>\nendbfchar\n"
+        "2 beginbfrange\n<0005> <0006> [<0057> <0061>]\n<0007> <0009> <0030>\nendbfrange\n"
+        "1 beginbfchar\n<0107> <0041>\n<000A> <00E4>\nendbfchar\nendcmap\nendstream\nendobj\n"
+        "8 0 obj\n<< /Type /FontDescriptor /FontName /XYZXYZ+Other >>\nendobj\n";
+    const QByteArray ps =
+        "/FontName /ABCDEF+Sans_00 def\n/Encoding 256 array\ndup 3 /c03 put\ndup 4 /c04 put\n"
+        "dup 5 /c05 put dup 6 /c06 put\ndup 8 /c08 put\ndup 10 /c0a put\ndup 11 /c0b put\n"
+        "/CharStrings 9 dict dup begin\n/c03 3 def\n/c0a 10 def\n/c0b 11 def\nend readonly def\n"
+        "FontName currentdict end definefont pop\n"
+        "/FontName /ABCDEF+Sans_01 def\ndup 7 /c07 put\nFontName currentdict end definefont pop\n"
+        "/FontName /XYZXYZ+Other_00 def\ndup 3 /c03 put\nFontName currentdict end definefont pop\n"
+        "(/c03 stays outside a font) show\n";
+    const QByteArray named = PostScriptPrinter::UnicodeGlyphNames(pdf, ps);
+    for (const char *expected : {"dup 3 /uni00E4 put", "dup 4 /uni00660066 put", "dup 5 /uni0057 put dup 6 /uni0061 put",
+                                 "dup 8 /uni0031 put", "/uni00E4 3 def", "dup 10 /uni00E4.1 put", "/uni00E4.1 10 def",
+                                 "dup 11 /c0b put", "/c0b 11 def", "/FontName /ABCDEF+Sans_01 def\ndup 7 /uni0041 put",
+                                 "/FontName /XYZXYZ+Other_00 def\ndup 3 /c03 put", "(/c03 stays outside a font)"})
+        QVERIFY2(named.contains(expected), expected);
 }
 
 void TestEps::printerPageSetUpCarriesTheDeviceSpace()
