@@ -6,6 +6,15 @@
 // the banner's size plus 64 MB of program), whatever the number of pages.
 //
 //   bench_eps_merge [--banner-mb N ...] [--pages P ...]   (default: 20 and 200 MB, 1 and 10 pages)
+//
+// Release build on the 2-core machine (disk at about 70 MB/s, other builds running):
+//    banner MB  pages    seconds      peak MB    output MB
+//           20      1       0.43         15.9         20.0
+//           20     10       3.56         15.9        200.0
+//          200      1       4.07         15.9        200.0
+//          200     10      39.91         16.0       2000.0
+// (Holding both files and a banner copy per page in memory took 1.33 GB and 19 s for one page of
+// the 200 MB banner, over 6 GB for ten.)
 #include "print/TOREPS.h"
 
 #include <QCoreApplication>

@@ -26,26 +26,38 @@ public:
     explicit CrLfWriter(Sink sink) : m_sink(std::move(sink)) { m_buffer.reserve(kPiece + 2); }
     bool Feed(const char *data, qsizetype size)
     {
-        for (qsizetype i = 0; i < size; ++i) {
-            const char c = data[i];
-            if (m_pendingCr) {
-                m_pendingCr = false;
-                lineEnd();
-                if (c == '\n')
-                    continue;
-            }
-            if (c == '\r') {
-                m_pendingCr = true;
-            } else if (c == '\n') {
-                lineEnd();
-            } else {
-                m_buffer += c;
+        qsizetype i = 0;
+        if (m_pendingCr && size > 0) {
+            m_pendingCr = false;
+            lineEnd();
+            if (data[0] == '\n')
+                i = 1;
+        }
+        while (i < size) {
+            // The text up to the next line end goes on as it is.
+            qsizetype j = i;
+            while (j < size && data[j] != '\r' && data[j] != '\n')
+                ++j;
+            if (j > i) {
+                m_buffer.append(data + i, j - i);
                 m_atLineEnd = false;
+            }
+            if (j == size)
+                break;
+            if (data[j] == '\n') {
+                lineEnd();
+                i = j + 1;
+            } else if (j + 1 < size) {
+                lineEnd();
+                i = data[j + 1] == '\n' ? j + 2 : j + 1;
+            } else {
+                m_pendingCr = true; // its LF may start the next piece
+                i = j + 1;
             }
             if (m_buffer.size() >= kPiece && !flush())
                 return false;
         }
-        return flush();
+        return m_buffer.size() < kPiece || flush();
     }
     bool Feed(const QByteArray &bytes) { return Feed(bytes.constData(), bytes.size()); }
     bool Finish()
@@ -67,7 +79,7 @@ private:
         if (m_buffer.isEmpty())
             return true;
         const bool ok = m_sink(m_buffer.constData(), m_buffer.size());
-        m_buffer.clear();
+        m_buffer.resize(0); // keeps its room for the next piece
         return ok;
     }
     Sink m_sink;
