@@ -72,8 +72,11 @@ int Run(const QString &libraryFile, const QList<QByteArray> &args, const Job &jo
     if (args.isEmpty())
         return Failed;
     const QString helper = HelperProgram();
-    if (!QFileInfo(helper).isExecutable())
+    if (!QFileInfo(helper).isExecutable()) {
+        const QByteArray note = "Ghostscript: " + QFile::encodeName(helper) + " fehlt oder ist nicht ausführbar.\n";
+        std::fwrite(note.constData(), 1, size_t(note.size()), stderr);
         return HelperMissing;
+    }
 
     // The program name first, then the sandbox, then the job's own arguments.
     QList<QByteArray> all{args.first()};
