@@ -10,6 +10,7 @@
 #include "model/TORTrain.h"
 #include "platform/Fonts.h"
 #include "platform/Messages.h"
+#include "platform/OutputFile.h"
 #include "platform/PostScriptPrinter.h"
 #include "print/PosterJob.h"
 #include "print/TOREPS.h"
@@ -19,6 +20,8 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
 #include <QTextStream>
 #include <cstdio>
 #include <memory>
@@ -309,13 +312,16 @@ bool printWithBanner(const Options &o, const TConfiguration &cfg, const TPrintSe
     const TScaleResult scale = PosterJob::ComputeScale(
         settings, settings.Collective || tracks.isEmpty() ? 0 : int(tracks.first()->Trains.size()),
         TReportGeometry::Of(settings.Header, settings.Legend));
-    if (!PostScriptPrinter::Print(library, [&](const QString &pdf) { return PrintPagesToPdf(pages, pdf); }, nullptr,
-                                  cfg.PostScriptPath)) {
+    // The files in between go into this print's own folder, so that two prints at once never
+    // meet and none removes a file it did not make.
+    TOREPS eps(o.epsBanner, cfg.PostScriptPath, cfg.OutputPath, QFileInfo(o.pdfFile).absoluteFilePath(),
+               cfg.GhostScriptPath);
+    if (!eps.Prepare()
+        || !PostScriptPrinter::Print(library, [&](const QString &pdf) { return PrintPagesToPdf(pages, pdf); },
+                                     nullptr, eps.PostScriptFile)) {
         err(PosterJob::MsgPrintFailed());
         return false;
     }
-    TOREPS eps(o.epsBanner, cfg.PostScriptPath, cfg.OutputPath, QFileInfo(o.pdfFile).absoluteFilePath(),
-               cfg.GhostScriptPath);
     eps.Placement = PosterJob::EpsPlacement(cfg, settings, scale);
     eps.Placement.Scale = scale.Ok ? scale.Scale : 0;
     eps.PagePlacements = PosterJob::EpsPlacements(cfg, settings, pageScales);
@@ -379,6 +385,10 @@ bool printPosters(const Options &o, TMainForm *form)
     }
     if (tracks.isEmpty() && !o.collective) {
         err(QStringLiteral("Kein Gleis mit Zügen zu drucken."));
+        return false;
+    }
+    if (!OutputFile::MayWrite(o.pdfFile)) {
+        err(QStringLiteral("PDF-Datei wurde nicht geschrieben: %1").arg(o.pdfFile));
         return false;
     }
     QList<TPosterPage> pages;
@@ -577,7 +587,8 @@ int Run(const QStringList &arguments)
             err(QStringLiteral("Das Dokument hat keine Vitrinenangabe: es gibt nichts zu exportieren."));
             return 1;
         }
-        if (!ShowcaseOrder::SaveRequestDocument(o.exportOrderFile, ShowcaseOrder::RequestDocumentOf(sc))) {
+        if (!OutputFile::MayWrite(o.exportOrderFile)
+            || !ShowcaseOrder::SaveRequestDocument(o.exportOrderFile, ShowcaseOrder::RequestDocumentOf(sc))) {
             err(QStringLiteral("Die Bestellanforderung konnte nicht gespeichert werden: %1").arg(o.exportOrderFile));
             return 1;
         }
@@ -600,7 +611,9 @@ int Run(const QStringList &arguments)
         form->resize(1400, 900);
         form->show();
         QCoreApplication::processEvents();
-        if (!form->grab().save(o.screenshot)) {
+        const QImage picture = form->grab().toImage();
+        if (!OutputFile::MayWrite(o.screenshot)
+            || !OutputFile::Write(o.screenshot, [&](QIODevice &file) { return picture.save(&file, "PNG"); })) {
             err(QStringLiteral("Bild konnte nicht gespeichert werden: %1").arg(o.screenshot));
             return 1;
         }

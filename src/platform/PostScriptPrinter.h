@@ -7,7 +7,8 @@ class QWidget;
 
 // The built-in printer that prints into a PostScript file, as a PostScript printer driver set to
 // print into a file would: it asks for the output file, renders the document to PDF, converts
-// that with Ghostscript's ps2write device and writes PostScript with CR LF line ends in which
+// that with Poppler's pdftops (its fonts stay TrueType fonts with Unicode glyph names), or with
+// Ghostscript's ps2write device where pdftops is missing, and writes PostScript with CR LF line ends in which
 // every page's set-up ends with "%%EndPageSetup". At that comment the page is set up like a
 // driver's device space: origin at the top left corner, y downwards, 720 units per inch.
 namespace PostScriptPrinter {
@@ -26,7 +27,12 @@ bool Installed(const QString &library = Library());
 bool Print(const QString &library, const std::function<bool(const QString &pdfFile)> &renderPdf,
            QWidget *parent, const QString &fileName = QString(), bool *cancelled = nullptr);
 
-// The printer's PostScript for ps2write's output: each page's size set before its
+// The PostScript of Poppler's converter with its glyph names ("c41") replaced by the Unicode
+// names ("uni0041") that the PDF file's ToUnicode maps give, so that text stays text; fonts and
+// glyphs the maps do not name keep their names.
+QByteArray UnicodeGlyphNames(const QByteArray &pdf, const QByteArray &postScript);
+
+// The printer's PostScript for the converter's output: each page's size set before its
 // "%%EndPageSetup" with the device-like coordinates around the comment, every line ended by
 // CR LF and every stream's length adjusted to match. Empty when a stream cannot be measured.
 QByteArray DriverText(const QByteArray &ps2writeOutput);

@@ -1,6 +1,7 @@
 #include "print/PosterJob.h"
 
 #include "app/TConfiguration.h"
+#include "app/TORMain.h"
 #include "model/TORTrack.h"
 #include "platform/LocaleNumbers.h"
 #include "platform/Messages.h"
@@ -57,6 +58,12 @@ const QString &MsgOpenEpsPdf()
 {
     static const QString s = QStringLiteral("Soll die erstellte EPS-PDF-Datei geöffnet werden?");
     return s;
+}
+
+QString MsgConfigurationIncomplete(const TConfiguration &cfg)
+{
+    return ConfigurationFailureText(cfg, TORMain::Instance().ConfigurationPath())
+           + QStringLiteral("\nSo wird nicht gedruckt: bitte den Wert berichtigen und die Ini-Datei neu laden.");
 }
 
 QString PdfPrinterName() { return QStringLiteral("PDF-Datei (Haltweiser)"); }
@@ -229,6 +236,12 @@ bool BuildPages(TConfiguration &cfg, const TORShowCase *showCase, const TPrintSe
     pages.clear();
     if (pageScales)
         pageScales->clear();
+    // A reading that stopped at a bad value left colours, priorities and train types behind:
+    // such a poster would look printed but be wrong.
+    if (!cfg.FailedKey.isEmpty()) {
+        Messages::Error(MsgConfigurationIncomplete(cfg));
+        return false;
+    }
     const TReportGeometry geometry = TReportGeometry::Of(settings.Header, settings.Legend);
     if (settings.Collective) {
         if (tracks.isEmpty()) {

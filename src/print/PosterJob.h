@@ -57,6 +57,8 @@ const QString &MsgPrintFailed();
 const QString &MsgPrintDone();
 const QString &MsgNoPrinterDriver();
 const QString &MsgOpenEpsPdf();
+// A configuration whose reading stopped at a value: names the key, and that nothing is printed.
+QString MsgConfigurationIncomplete(const TConfiguration &cfg);
 
 // Scale (percent) at which the poster of trainCount trains (collective: as many as fit) fills the
 // sheet, capped by the sheet width; unreadable fields or no trains give Ok false and scale 0.

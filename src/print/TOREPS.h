@@ -3,6 +3,10 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
+class QIODevice;
+class QTemporaryDir;
 class Registry;
 
 // Where and how large the banner goes: the report's left margin L (mm), the sheet height H (mm),
@@ -20,22 +24,36 @@ class TOREPS {
 public:
     TOREPS(const QString &bannerFile, const QString &postScriptFile, const QString &outputFile,
            const QString &pdfFile, const QString &ghostscriptLibrary);
+    ~TOREPS();
+
+    // Gives this print a private folder of its own (removed with this object) and moves the
+    // PostScript and output files into it under their configured names, so two prints never
+    // share a file and a print never removes a file it did not make. False when the folder
+    // cannot be made.
+    bool Prepare();
 
     TEpsPlacement Placement;
     // One placement per page, in page order, where the pages differ (posters of several tracks
     // have scales of their own); when empty every page takes Placement.
     QList<TEpsPlacement> PagePlacements;
 
-    // MergeBanner, ConvertToPdf, then the PostScript and output files are deleted. True when all
-    // went through; after a failure the files in between stay for a look.
+    // MergeBanner, ConvertToPdf, then the PostScript and output files are deleted (after
+    // Prepare the whole private folder goes with this object, whatever happened). True when all
+    // went through. The PDF file is never deleted.
     bool Process();
     // Writes the PostScript file with the banner after every page set-up into outputFile (lines
     // ending in CR LF). False, with a message when a file cannot be read or written, or silently
-    // when the PostScript or banner file does not exist.
+    // when the PostScript or banner file does not exist. Both files are read piece by piece, so
+    // memory stays small whatever their size and the number of pages.
     bool MergeBanner(const QString &bannerFile, const QString &postScriptFile, const QString &outputFile);
     // Converts the PostScript file into the PDF file with the Ghostscript library (the given file,
     // or the registry's when it is "0" or missing). True when every library call returned 0.
+    // The interpreter runs with a temporary folder of its own, may read only the PostScript file
+    // and write only its result in that folder, and gets Ghostscript::TimeoutSeconds(); the
+    // result replaces the PDF file only when it is complete, so a failure keeps the previous one.
     bool ConvertToPdf(const QString &postScriptFile, const QString &pdfFile, const QString &library);
+    // Writes what MergeBanner writes into a device.
+    bool WriteMerged(QIODevice &banner, QIODevice &postScript, QIODevice &out) const;
     // The library named in the registry under AFPL or GPL Ghostscript, or "0".
     static QString FindGhostscriptLibrary(Registry &registry);
     static QString FindGhostscriptLibrary();
@@ -53,6 +71,13 @@ public:
     static const QString &MsgPathMissing();
     static const QString &MsgFailed();
     static const QString &MsgFilesUnreadable();
+    // %1: the seconds.
+    static QString MsgTimedOut(int seconds);
+    // %1: the PDF file, %2: the reason.
+    static QString MsgPdfNotWritten(const QString &pdfFile, const QString &reason);
 
     QString BannerFile, PostScriptFile, OutputFile, PdfFile, GhostscriptLibrary;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_work;
 };

@@ -11,6 +11,7 @@
 #include "platform/IniFile.h"
 #include "platform/LocaleNumbers.h"
 #include "platform/Messages.h"
+#include "platform/OutputFile.h"
 #include "showcase/TORShowCase.h"
 
 #include <QFontMetrics>
@@ -717,20 +718,11 @@ bool PrintPagesToPdf(const QList<TPosterPage> &pages, const QString &fileName,
     if (pages.isEmpty())
         return false;
     // A previous poster of that name stays intact until the new one is complete.
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    bool ok;
-    {
+    return OutputFile::Write(fileName, [&](QIODevice &out) {
         QPdfWriter writer(&out);
         writer.setCreator(QStringLiteral("Haltweiser"));
         writer.setTitle(QStringLiteral("Wagenreihungsplan"));
         writer.setResolution(300);
-        ok = PosterJob::PaintPages(writer, pages, progress);
-    }
-    if (!ok) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+        return PosterJob::PaintPages(writer, pages, progress);
+    });
 }

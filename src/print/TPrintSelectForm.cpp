@@ -825,7 +825,7 @@ void TPrintSelectForm::EpsTimerTimer()
         if (title.contains(QLatin1String("Ausgabe")) && title.contains(QLatin1String("Datei"))
             && title.contains(QLatin1String("umleiten"))) {
             // The name is typed as written; Enter then confirms it.
-            m_remote->TypeText(Configuration().PostScriptPath);
+            m_remote->TypeText(m_epsPostScriptFile.isEmpty() ? Configuration().PostScriptPath : m_epsPostScriptFile);
             m_remote->TypeKeys("{ENTER}");
             EpsTimer->stop();
         }
@@ -860,6 +860,13 @@ void TPrintSelectForm::btEPSPrintClick()
         // The field as written: a name with a blank in front is not found, as typed.
         eps = std::make_unique<TOREPS>(eWerbung->text(), cfg.PostScriptPath, cfg.OutputPath, cfg.PDFPath,
                                        cfg.GhostScriptPath);
+        // The files in between live in this print's own folder; their name is what gets typed.
+        if (!eps->Prepare()) {
+            Messages::Error(TOREPS::MsgFailed());
+            reject();
+            return;
+        }
+        m_epsPostScriptFile = eps->PostScriptFile;
         bool cancelled = false;
         if (!RunPrint(true, &cancelled)) {
             Messages::Error(PosterJob::MsgPrintFailed());

@@ -103,6 +103,8 @@ public:
     QPushButton *btEPSPrint = nullptr;
     QTimer *EpsTimer = nullptr;
     TORAppRemote *Remote() const { return m_remote.get(); }
+    // The PostScript file of the running (or last) EPS print, in that print's own folder.
+    QString EpsPostScriptFile() const { return m_epsPostScriptFile; }
 
 private:
     void chooseBanner();
@@ -132,5 +134,6 @@ private:
     bool m_legendBeforeDinA4 = true;
     TEpsPlacement m_placement;
     QList<TEpsPlacement> m_pagePlacements;
+    QString m_epsPostScriptFile;              // what the timer types: the PostScript file of this print
     std::unique_ptr<TORAppRemote> m_remote;   // only while an EPS print waits for its file name
 };

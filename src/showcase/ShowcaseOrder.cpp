@@ -1,6 +1,7 @@
 #include "showcase/ShowcaseOrder.h"
 #include "platform/HtmlGrid.h"
 #include "platform/LocaleNumbers.h"
+#include "platform/OutputFile.h"
 #include "showcase/TORShowCase.h"
 #include "Version.h"
 
@@ -227,12 +228,7 @@ bool SaveRequestDocument(const QString &fileName, const QString &document)
             bytes.append("&#" + QByteArray::number(code) + ';');
     }
     bytes.append("\r\n");
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    return OutputFile::Write(fileName, [&bytes](QIODevice &out) { return out.write(bytes) == bytes.size(); });
 }
 
 QString DateText(const QDate &date) { return QLocale().toString(date, shortDateFormat()); }

@@ -7,6 +7,7 @@
 #include "platform/AppPaths.h"
 #include "platform/HtmlGrid.h"
 #include "platform/Messages.h"
+#include "platform/OutputFile.h"
 #include "showcase/TORShowCase.h"
 #include "transfer/TORXML_Data.h"
 #include "transfer/TrackPages.h"
@@ -172,9 +173,8 @@ void writeBackups(TORXML_Data &document, const QString &file)
 bool saveToFile(TMainForm &form, const QString &chosen)
 {
     const QString file = QFileInfo(chosen).absoluteFilePath();
-    if (QFileInfo::exists(file) &&
-        !Messages::Confirm(QStringLiteral(
-            "Die Datei existiert bereits. \nMöchten Sie die Datei überschreiben?")))
+    // The question every output asks; a symbolic link is refused, never written through.
+    if (!OutputFile::MayWrite(file))
         return false;
 
     WaitCursor cursor;

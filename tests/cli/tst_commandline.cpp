@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 // Runs the built program headless, as a user or a script would.
 class TestCommandLine : public QObject {
     Q_OBJECT
@@ -37,6 +40,11 @@ private slots:
     void posterOptionsAreChecked_data();
     void posterOptionsAreChecked();
     void epsBannerOnEveryPoster();
+    void outputsAskBeforeReplacing_data();
+    void outputsAskBeforeReplacing();
+    void pdfWriteErrorKeepsThePreviousFile_data();
+    void pdfWriteErrorKeepsThePreviousFile();
+    void incompleteConfigurationPrintsNothing();
 
 private:
     struct Result {
@@ -49,6 +57,19 @@ private:
     QProcessEnvironment sandbox(const QTemporaryDir &dir) const;
     QString mannheim() const { return QStringLiteral(HALTWEISER_SOURCE_DIR "/examples/mannheim_hbf.csv"); }
     QString program() const { return QStringLiteral(HALTWEISER_BIN_DIR "/haltweiser"); }
+    QString banner() const { return QStringLiteral(HALTWEISER_SOURCE_DIR "/examples/werbebanner_mannheim.eps"); }
+    static QByteArray contents(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static QString pdfText(const QString &pdf)
+    {
+        QProcess p;
+        p.start("pdftotext", {pdf, "-"});
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
 };
 
 TestCommandLine::Result TestCommandLine::run(const QString &prog, const QStringList &args,
@@ -548,6 +569,171 @@ void TestCommandLine::epsBannerOnEveryPoster()
     QVERIFY(TestSupport::RenderPdfPage(pdf, 10, pages + 1).isNull());
     // The PostScript files in between are gone.
     QCOMPARE(QDir(dir.filePath("home/Haltweiser/Export")).entryList({"*.ps"}, QDir::Files), QStringList());
+    // Nor does the chatter of the interpreter reach the terminal.
+    for (const char *chatter : {"Copyright", "Loading", "AGPL", "Ghostscript 10"})
+        QVERIFY2(!r.err.contains(chatter), qPrintable(r.err));
+
+    // The poster's text survives the banner: searchable, in embedded fonts, not much larger
+    // than the plain poster.
+    if (QStandardPaths::findExecutable("pdffonts").isEmpty() || QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("poppler-utils are not installed");
+    const QString plain = dir.filePath("ohne banner.pdf");
+    const Result r2 = run(program(),
+                          {"--import", mannheim(), "--distribute", "--valid-from", "13.12.2026", "--valid-to",
+                           "12.12.2027", "--pdf", plain, "--all"},
+                          sandbox(dir));
+    QVERIFY2(r2.code == 0, qPrintable(r2.err));
+    QProcess fonts;
+    fonts.start("pdffonts", {pdf});
+    QVERIFY(fonts.waitForFinished(60000));
+    const QStringList fontLines = QString::fromUtf8(fonts.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).mid(2);
+    QVERIFY(!fontLines.isEmpty());
+    for (const QString &line : fontLines) {
+        // name, type, encoding, emb, sub, uni, object, id: "emb" is the fifth field from the end
+        const QStringList f = line.simplified().split(' ');
+        QVERIFY2(f.size() >= 7 && f.at(f.size() - 5) == "yes", qPrintable(line));
+        QVERIFY2(!line.contains("Type 3"), qPrintable(line));
+    }
+    const QString withBanner = pdfText(pdf), without = pdfText(plain);
+    QVERIFY(without.count("Wagenreihungsplan") > 0);
+    QCOMPARE(withBanner.count("Wagenreihungsplan"), without.count("Wagenreihungsplan"));
+    static const QRegularExpression number("\\b\\d{3,6}\\b");
+    QSet<QString> numbers;
+    for (auto it = number.globalMatch(without); it.hasNext();)
+        numbers << it.next().captured(0);
+    QVERIFY(numbers.size() > 20);
+    for (const QString &n : numbers)
+        QVERIFY2(withBanner.contains(n), qPrintable(n));
+    const qint64 limit = QFileInfo(plain).size() * 3 / 2 + QFileInfo(banner()).size();
+    QVERIFY2(QFileInfo(pdf).size() <= limit,
+             qPrintable(QString("%1 > %2").arg(QFileInfo(pdf).size()).arg(limit)));
+
+    // The interpreter's errors do reach the terminal; the previous PDF stays.
+    QTemporaryDir broken;
+    const QString bad = TestSupport::WriteFile(broken, "kaputt.eps", "gibtsnicht\n");
+    const QByteArray before = contents(pdf);
+    const Result r3 = run(program(),
+                          {"--import", mannheim(), "--distribute", "--pdf", pdf, "--eps-banner", bad, "--yes"},
+                          sandbox(dir));
+    QCOMPARE(r3.code, 1);
+    QVERIFY2(r3.err.contains("/undefined in gibtsnicht"), qPrintable(r3.err));
+    QVERIFY(!r3.err.contains("Copyright"));
+    QVERIFY(contents(pdf) == before);
+}
+
+void TestCommandLine::outputsAskBeforeReplacing_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("name");
+    const QString csv = mannheim();
+    QTest::newRow("pdf") << QStringList{"--import", csv, "--pdf", "OUT"} << "plakat.pdf";
+    QTest::newRow("pdf with banner") << QStringList{"--import", csv, "--pdf", "OUT", "--eps-banner", banner()}
+                                     << "plakat.pdf";
+    QTest::newRow("save") << QStringList{"--import", csv, "--valid-from", "13.12.2026", "--valid-to", "12.12.2027",
+                                         "--save", "OUT"}
+                          << "rm.xml";
+    QTest::newRow("order") << QStringList{"--import", csv, "--station", "RM", "--export-order", "OUT"}
+                           << "bestellung.html";
+    QTest::newRow("screenshot") << QStringList{"--import", csv, "--screenshot", "OUT"} << "bild.png";
+}
+
+void TestCommandLine::outputsAskBeforeReplacing()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString file = TestSupport::WriteFile(dir, name, "ALT");
+    const QString victim = TestSupport::WriteFile(dir, "opfer.txt", "OPFER");
+    const QString link = dir.filePath("verweis-" + name);
+    QVERIFY(QFile::link(victim, link));
+    auto with = [&](const QString &target, bool yes) {
+        QStringList a = args;
+        a.replaceInStrings(QRegularExpression("^OUT$"), target);
+        if (yes)
+            a << "--yes";
+        return a;
+    };
+    // Without --yes the question is answered No, as for --save.
+    Result r = run(program(), with(file, false), sandbox(dir));
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QString::fromUtf8("Möchten Sie die Datei überschreiben?")), qPrintable(r.err));
+    QCOMPARE(contents(file), QByteArray("ALT"));
+    // A symbolic link is never written through, not even with --yes.
+    r = run(program(), with(link, true), sandbox(dir));
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("symbolische Verknüpfung"), qPrintable(r.err));
+    QCOMPARE(contents(victim), QByteArray("OPFER"));
+    QVERIFY(QFileInfo(link).isSymLink());
+    // With --yes the file is replaced.
+    r = run(program(), with(file, true), sandbox(dir));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(contents(file).size() > 100);
+}
+
+void TestCommandLine::pdfWriteErrorKeepsThePreviousFile_data()
+{
+    QTest::addColumn<bool>("withBanner");
+    QTest::newRow("plain") << false;
+    QTest::newRow("banner") << true;
+}
+
+void TestCommandLine::pdfWriteErrorKeepsThePreviousFile()
+{
+    QFETCH(bool, withBanner);
+    QTemporaryDir dir;
+    const QString pdf = TestSupport::WriteFile(dir, "plakat.pdf", "ALT");
+    QStringList args{"--import", mannheim(), "--distribute", "--pdf", pdf, "--all", "--yes"};
+    if (withBanner)
+        args << "--eps-banner" << banner();
+    // The size the poster has: the limit lets all but its very end be written, so that the
+    // last write fails, not the first.
+    QStringList free = args;
+    free.replaceInStrings(QRegularExpression("^" + QRegularExpression::escape(pdf) + "$"), dir.filePath("frei.pdf"));
+    QVERIFY(run(program(), free, sandbox(dir)).code == 0);
+    const rlim_t size = rlim_t(QFileInfo(dir.filePath("frei.pdf")).size());
+    QVERIFY(size > 1000);
+    QFile::remove(dir.filePath("frei.pdf"));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(sandbox(dir));
+    p.setProcessEnvironment(env);
+    // A write beyond the limit fails (EFBIG) instead of ending the program.
+    p.setChildProcessModifier([size] {
+        const rlimit limit{size - 100, size - 100};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_IGN);
+    });
+    p.start(program(), args);
+    QVERIFY(p.waitForFinished(120000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(p.exitCode() != 0, qPrintable(out + err));
+    QVERIFY2(!out.contains("PDF:"), qPrintable(out));
+    QCOMPARE(contents(pdf), QByteArray("ALT"));
+    QCOMPARE(QDir(dir.path()).entryList({"plakat*"}, QDir::Files | QDir::Hidden), QStringList{"plakat.pdf"});
+}
+
+void TestCommandLine::incompleteConfigurationPrintsNothing()
+{
+    // The program beside a configuration whose reading stops at EPS_TOP.
+    QTemporaryDir dir;
+    const QString bin = QStringLiteral(HALTWEISER_BIN_DIR);
+    const QString copy = dir.filePath("haltweiser");
+    QVERIFY(QFile::copy(program(), copy));
+    QFile(copy).setPermissions(QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+    for (const QString &entry : QDir(bin).entryList({"fonts", "Graphics", "DS100.csv", "haltweis.xsd"}))
+        QVERIFY(QFile::link(bin + "/" + entry, dir.filePath(entry)));
+    QByteArray ini = contents(bin + "/Gleisfolge.ini");
+    QVERIFY(ini.contains("\nEPS_TOP=997"));
+    ini.replace("\nEPS_TOP=997", "\nEPS_TOP=abc");
+    TestSupport::WriteFile(dir, "Gleisfolge.ini", ini);
+    const QString pdf = dir.filePath("plakat.pdf");
+    const Result r = run(copy, {"--import", mannheim(), "--pdf", pdf}, sandbox(dir));
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QString::fromUtf8("Der Wert \"abc\" von \"EPS_TOP\"")), qPrintable(r.err));
+    QVERIFY2(r.err.contains("So wird nicht gedruckt"), qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(pdf));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -17,6 +17,7 @@
 #include "print/TPrintSelectForm.h"
 
 #include <QAction>
+#include <QDirIterator>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -26,6 +27,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 namespace {
 class RecordingSink : public KeySink {
@@ -98,6 +107,37 @@ QString exampleBanner() { return QStringLiteral(HALTWEISER_SOURCE_DIR "/examples
 
 bool haveGhostscript() { return PostScriptPrinter::Installed(); }
 
+// Bytes the heap holds for the program right now.
+qint64 heapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+    return qint64(mallinfo2().uordblks);
+#endif
+}
+
+// Sets an environment variable for the life of a test.
+struct EnvScope {
+    EnvScope(const char *name, const QByteArray &value) : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~EnvScope()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    const char *m_name;
+    QByteArray m_old;
+    bool m_had;
+};
+
+// A poster of one page, as the PostScript printer would write it.
+const char *const kOnePage = "%!PS\n%%Page: 1 1\n%%EndPageSetup\n0 0 1 setrgbcolor 0 0 100 100 rectfill showpage\n";
+
 // "Optionen › EPS Druck" and a banner in the field.
 void showBannerGroup(TPrintSelectForm *w, const QString &banner)
 {
@@ -125,7 +165,15 @@ private slots:
     void conversionNeedsALibrary();
     void conversionTakesALongFileName();
     void processRemovesOnlyTheFilesInBetween();
+    void mergeMemoryStaysSmall();
+    void bannerCannotTouchTheTempFolder();
+    void failedConversionKeepsThePreviousPdf_data();
+    void failedConversionKeepsThePreviousPdf();
+    void printsShareNoFiles();
+    void anyPdfNameWorks_data();
+    void anyPdfNameWorks();
     void printerPageSetUpCarriesTheDeviceSpace();
+    void glyphNamesComeFromTheCharacterMaps();
 
     void typeTextTypesAFileNameOnTheGermanLayout();
     void typeTextIsLiteralForEveryCharacter();
@@ -139,8 +187,9 @@ private slots:
     void blankBannerFieldPrintsNothing();
     void missingPrinterDriverEndsThePrint();
     void timerTypesOnlyIntoTheDialogInFront();
-    void failedConversionKeepsTheFilesAndStillAsks();
+    void failedConversionRemovesTheFilesAndStillAsks();
     void epsPrintEndToEnd();
+    void incompleteConfigurationPrintsNothing();
 
 private:
     // Opens the print options on a track of 20 trains and runs check inside the window.
@@ -388,6 +437,197 @@ void TestEps::processRemovesOnlyTheFilesInBetween()
     QVERIFY(QFileInfo::exists(banner));
 }
 
+void TestEps::mergeMemoryStaysSmall()
+{
+    // A large banner on many pages: the merge works through both files piece by piece instead of
+    // holding a copy of the banner for every page.
+    QTemporaryDir dir;
+    QByteArray line(79, 'x');
+    line += '\n';
+    const qint64 bannerSize = 8 << 20;
+    const QString banner = dir.filePath("gross.eps");
+    {
+        QFile f(banner);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        for (qint64 written = 0; written < bannerSize; written += line.size())
+            f.write(line);
+    }
+    QByteArray pages = "%!PS\n";
+    for (int i = 1; i <= 8; ++i)
+        pages += "%%Page: " + QByteArray::number(i) + "\n%%EndPageSetup\nshowpage\n";
+    const QString ps = TestSupport::WriteFile(dir, "p.ps", pages);
+    TOREPS eps(banner, ps, dir.filePath("o.ps"), dir.filePath("x.pdf"), "0");
+    const qint64 before = heapInUse();
+    std::atomic<qint64> peak{before};
+    std::atomic<bool> done{false};
+    std::thread watch([&] {
+        while (!done) {
+            const qint64 now = heapInUse();
+            if (now > peak)
+                peak = now;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    const bool merged = eps.MergeBanner(banner, ps, dir.filePath("o.ps"));
+    done = true;
+    watch.join();
+    QVERIFY(merged);
+    QCOMPARE(QFileInfo(dir.filePath("o.ps")).size() > 8 * bannerSize, true);
+    QVERIFY2(peak - before < bannerSize, qPrintable(QString::number((peak - before) >> 20) + " MB"));
+}
+
+void TestEps::bannerCannotTouchTheTempFolder()
+{
+    if (!haveGhostscript())
+        QSKIP("Ghostscript is not installed");
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext is not installed");
+    // Files in the user's temporary folder, where the interpreter may always write by itself.
+    QTemporaryDir user(QDir::tempPath() + "/opfer-XXXXXX");
+    const QString secret = TestSupport::WriteFile(user, "geheim.txt", "GEHEIMNIS4711");
+    const QString keep = TestSupport::WriteFile(user, "bleibt.txt", "bleibt");
+    const QString made = user.filePath("neu.txt");
+    const QByteArray banner =
+        "{ (" + made.toUtf8() + ") (w) file dup (fremd) writestring closefile } stopped pop\n"
+        "{ (" + keep.toUtf8() + ") deletefile } stopped pop\n"
+        "/Helvetica findfont 40 scalefont setfont 10 10 moveto\n"
+        "{ (" + secret.toUtf8() + ") (r) file 20 string readstring pop show } stopped pop\n";
+    QTemporaryDir dir;
+    const QString bannerFile = TestSupport::WriteFile(dir, "b.eps", banner);
+    TOREPS eps(bannerFile, dir.filePath("p.ps"), dir.filePath("o.ps"), dir.filePath("x.pdf"), "0");
+    QVERIFY(eps.Prepare());
+    QVERIFY(TestSupport::WriteFile(dir, "p.ps", kOnePage).size() > 0);
+    QVERIFY(QFile::copy(dir.filePath("p.ps"), eps.PostScriptFile));
+    QVERIFY(eps.Process());
+    QVERIFY(!QFileInfo::exists(made));
+    QCOMPARE(readFile(keep), QByteArray("bleibt"));
+    QProcess text;
+    text.start("pdftotext", {dir.filePath("x.pdf"), "-"});
+    QVERIFY(text.waitForFinished(30000));
+    QVERIFY(!text.readAllStandardOutput().contains("GEHEIMNIS"));
+}
+
+void TestEps::failedConversionKeepsThePreviousPdf_data()
+{
+    QTest::addColumn<QByteArray>("banner");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("error") << QByteArray("gibtsnicht\n") << QString();
+    QTest::newRow("endless") << QByteArray("{ } loop\n") << TOREPS::MsgTimedOut(3);
+}
+
+void TestEps::failedConversionKeepsThePreviousPdf()
+{
+    if (!haveGhostscript())
+        QSKIP("Ghostscript is not installed");
+    QFETCH(QByteArray, banner);
+    QFETCH(QString, message);
+    EnvScope limit("HALTWEISER_GHOSTSCRIPT_TIMEOUT", "3");
+    ScriptedResponder responder;
+    QTemporaryDir dir;
+    const QString pdf = TestSupport::WriteFile(dir, "plakat.pdf", "%PDF alt");
+    const QString bannerFile = TestSupport::WriteFile(dir, "b.eps", banner);
+    QString work;
+    int ticks = 0;
+    QElapsedTimer clock;
+    clock.start();
+    {
+        TOREPS eps(bannerFile, "p.ps", "o.ps", pdf, "0");
+        QVERIFY(eps.Prepare());
+        work = QFileInfo(eps.PostScriptFile).absolutePath();
+        QVERIFY(QFile::copy(TestSupport::WriteFile(dir, "p.ps", kOnePage), eps.PostScriptFile));
+        // The window goes on with its timers while the interpreter works.
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+        tick.start(100);
+        QVERIFY(!eps.Process());
+    }
+    QVERIFY(clock.elapsed() < 30000);
+    QCOMPARE(readFile(pdf), QByteArray("%PDF alt"));
+    QCOMPARE(responder.Texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    // Every file in between goes with the print.
+    QVERIFY(!QFileInfo::exists(work));
+    if (!message.isEmpty())
+        QVERIFY(ticks > 5);
+}
+
+void TestEps::printsShareNoFiles()
+{
+    if (!haveGhostscript())
+        QSKIP("Ghostscript is not installed");
+    QTemporaryDir dir;
+    const QString banner = TestSupport::WriteFile(dir, "b.eps", "0 1 0 setrgbcolor 0 0 10 10 rectfill\n");
+    // Files of the configured names that some other print (or the user) made.
+    const QString ps = TestSupport::WriteFile(dir, "Plakat.ps", "fremd ps");
+    const QString out = TestSupport::WriteFile(dir, "Plakat_EPS.ps", "fremd eps");
+    TOREPS first(banner, ps, out, dir.filePath("eins.pdf"), "0");
+    // The second print's PDF bears the name of an intermediate file.
+    TOREPS second(banner, ps, out, out, "0");
+    QVERIFY(first.Prepare() && second.Prepare());
+    QVERIFY(first.PostScriptFile != second.PostScriptFile && first.OutputFile != second.OutputFile);
+    QCOMPARE(QFileInfo(first.PostScriptFile).fileName(), QString("Plakat.ps"));
+    for (TOREPS *eps : {&first, &second})
+        QVERIFY(QFile::copy(TestSupport::WriteFile(dir, "seite.ps", kOnePage), eps->PostScriptFile));
+    QVERIFY(first.Process());
+    QVERIFY(second.Process());
+    QCOMPARE(readFile(ps), QByteArray("fremd ps"));
+    QVERIFY(readFile(out).startsWith("%PDF"));
+    QVERIFY(readFile(dir.filePath("eins.pdf")).startsWith("%PDF"));
+}
+
+void TestEps::anyPdfNameWorks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("percent") << "Rabatt 100%.pdf";
+    QTest::newRow("format") << "Plakat%d.pdf";
+    QTest::newRow("blank and umlaut") << "Gleis 5 Überholung.pdf";
+}
+
+void TestEps::anyPdfNameWorks()
+{
+    if (!haveGhostscript())
+        QSKIP("Ghostscript is not installed");
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString banner = TestSupport::WriteFile(dir, "b.eps", "0 1 0 setrgbcolor 0 0 10 10 rectfill\n");
+    const QString pdf = dir.filePath(name);
+    TOREPS eps(banner, "p.ps", "o.ps", pdf, "0");
+    QVERIFY(eps.Prepare());
+    QVERIFY(QFile::copy(TestSupport::WriteFile(dir, "seite.ps", kOnePage), eps.PostScriptFile));
+    QVERIFY(eps.Process());
+    QVERIFY(readFile(pdf).startsWith("%PDF"));
+    QCOMPARE(QDir(dir.path()).entryList({"*.pdf"}, QDir::Files), QStringList{name});
+}
+
+void TestEps::glyphNamesComeFromTheCharacterMaps()
+{
+    // A composite font as the PDF writer embeds it, with the three forms of a character map.
+    const QByteArray pdf =
+        "%PDF-1.4\n"
+        "4 0 obj\n<< /Type /Font /Subtype /Type0 /BaseFont /Sans /Encoding /Identity-H\n"
+        "/DescendantFonts [5 0 R] /ToUnicode 7 0 R >>\nendobj\n"
+        "5 0 obj\n<< /Type /Font /Subtype /CIDFontType2 /FontDescriptor 6 0 R >>\nendobj\n"
+        "6 0 obj\n<< /Type /FontDescriptor /FontName /ABCDEF+Sans /Flags 4 >>\nendobj\n"
+        "7 0 obj\n<< /Length 99 >>\nstream\n/CIDInit /ProcSet findresource begin\n"
+        "2 beginbfchar\n<0003> <00E4>\n<0004> <00660066>\nendbfchar\n"
+        "2 beginbfrange\n<0005> <0006> [<0057> <0061>]\n<0007> <0009> <0030>\nendbfrange\n"
+        "1 beginbfchar\n<0107> <0041>\n<000A> <00E4>\nendbfchar\nendcmap\nendstream\nendobj\n"
+        "8 0 obj\n<< /Type /FontDescriptor /FontName /XYZXYZ+Other >>\nendobj\n";
+    const QByteArray ps =
+        "/FontName /ABCDEF+Sans_00 def\n/Encoding 256 array\ndup 3 /c03 put\ndup 4 /c04 put\n"
+        "dup 5 /c05 put dup 6 /c06 put\ndup 8 /c08 put\ndup 10 /c0a put\ndup 11 /c0b put\n"
+        "/CharStrings 9 dict dup begin\n/c03 3 def\n/c0a 10 def\n/c0b 11 def\nend readonly def\n"
+        "FontName currentdict end definefont pop\n"
+        "/FontName /ABCDEF+Sans_01 def\ndup 7 /c07 put\nFontName currentdict end definefont pop\n"
+        "/FontName /XYZXYZ+Other_00 def\ndup 3 /c03 put\nFontName currentdict end definefont pop\n"
+        "(/c03 stays outside a font) show\n";
+    const QByteArray named = PostScriptPrinter::UnicodeGlyphNames(pdf, ps);
+    for (const char *expected : {"dup 3 /uni00E4 put", "dup 4 /uni00660066 put", "dup 5 /uni0057 put dup 6 /uni0061 put",
+                                 "dup 8 /uni0031 put", "/uni00E4 3 def", "dup 10 /uni00E4.1 put", "/uni00E4.1 10 def",
+                                 "dup 11 /c0b put", "/c0b 11 def", "/FontName /ABCDEF+Sans_01 def\ndup 7 /uni0041 put",
+                                 "/FontName /XYZXYZ+Other_00 def\ndup 3 /c03 put", "(/c03 stays outside a font)"})
+        QVERIFY2(named.contains(expected), expected);
+}
+
 void TestEps::printerPageSetUpCarriesTheDeviceSpace()
 {
     // ps2write takes streams by their length: converting the line ends must keep lengths right.
@@ -397,7 +637,8 @@ void TestEps::printerPageSetUpCarriesTheDeviceSpace()
     const QByteArray out = PostScriptPrinter::DriverText(in);
     QVERIFY(out.contains("<</Length 8>>stream\r\nab\r\ncd\r\n\r\nendstream"));
     QVERIFY(out.contains("<< /PageSize [2976 3912] >> setpagedevice\r\n"
-                         "gsave 0 3912 translate 0.1 -0.1 scale\r\n%%EndPageSetup\r\ngrestore\r\n"));
+                         "10 dict begin gsave 0 3912 translate 0.1 -0.1 scale\r\n%%EndPageSetup\r\n"
+                         "grestore end\r\n"));
     QCOMPARE(out.count('\n'), out.count("\r\n"));
     // A stream whose length is elsewhere cannot be converted.
     QVERIFY(PostScriptPrinter::DriverText("1 0 obj\n<</Length 2 0 R>>stream\nab\nendstream\n").isEmpty());
@@ -655,7 +896,10 @@ void TestEps::timerTypesOnlyIntoTheDialogInFront()
         QVERIFY(!w->EpsTimer->isActive());
         RecordingSink expected;
         TORAppRemote reference(&expected);
-        reference.TypeText(Configuration().PostScriptPath);
+        // The print's own PostScript file, of the configured name.
+        QCOMPARE(QFileInfo(w->EpsPostScriptFile()).fileName(), QFileInfo(Configuration().PostScriptPath).fileName());
+        QVERIFY(w->EpsPostScriptFile() != Configuration().PostScriptPath);
+        reference.TypeText(w->EpsPostScriptFile());
         reference.TypeKeys("{ENTER}");
         QCOMPARE(describe(sink.strokes), describe(expected.strokes));
         // The remote lives only while the print waits; a cancelled dialog ends the print quietly.
@@ -665,7 +909,7 @@ void TestEps::timerTypesOnlyIntoTheDialogInFront()
     });
 }
 
-void TestEps::failedConversionKeepsTheFilesAndStillAsks()
+void TestEps::failedConversionRemovesTheFilesAndStillAsks()
 {
     if (!haveGhostscript())
         QSKIP("Ghostscript is not installed");
@@ -679,7 +923,7 @@ void TestEps::failedConversionKeepsTheFilesAndStillAsks()
             auto *dialog = qobject_cast<PrintToFileDialog *>(d);
             if (!dialog)
                 return int(QDialog::Rejected);
-            dialog->eFileName->setText(cfg.PostScriptPath);
+            dialog->eFileName->setText(w->EpsPostScriptFile());
             return int(QDialog::Accepted);
         };
         m_window.responder->confirmAnswers << true;
@@ -695,8 +939,9 @@ void TestEps::failedConversionKeepsTheFilesAndStillAsks()
             if (r.kind != K::Modal)
                 shown << r.text;
         QCOMPARE(shown, (QStringList{TOREPS::MsgFailed(), PosterJob::MsgPrintDone(), PosterJob::MsgOpenEpsPdf()}));
-        QVERIFY(QFileInfo::exists(cfg.PostScriptPath));
-        QVERIFY(readFile(cfg.OutputPath).contains("ORVENDT EPS IMPORT START"));
+        // The files in between went with the print; the configured names were never used.
+        QVERIFY(!QFileInfo::exists(QFileInfo(w->EpsPostScriptFile()).absolutePath()));
+        QVERIFY(!QFileInfo::exists(cfg.PostScriptPath) && !QFileInfo::exists(cfg.OutputPath));
         QVERIFY(!QFileInfo::exists(cfg.PDFPath));
         QVERIFY(opened.isEmpty()); // Yes, but there is no PDF to open
         QVERIFY(!w->isVisible());
@@ -733,7 +978,8 @@ void TestEps::epsPrintEndToEnd()
             return true;
         });
         w->btEPSPrint->click();
-        QCOMPARE(typed, cfg.PostScriptPath);
+        QCOMPARE(typed, w->EpsPostScriptFile());
+        QVERIFY(!QFileInfo::exists(QFileInfo(typed).absolutePath()));
         QCOMPARE(m_window.responder->Texts(MessageResponder::Kind::Error), QStringList());
         QCOMPARE(m_window.responder->Texts(MessageResponder::Kind::Information), QStringList{PosterJob::MsgPrintDone()});
         QCOMPARE(m_window.responder->Texts(MessageResponder::Kind::Confirmation), QStringList{PosterJob::MsgOpenEpsPdf()});
@@ -761,6 +1007,25 @@ void TestEps::epsPrintEndToEnd()
             page.save(qEnvironmentVariable("HALTWEISER_KEEP_EPS_PAGE"));
     });
     QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestEps::incompleteConfigurationPrintsNothing()
+{
+    // "Ini-Datei neu laden" stopped at a value that does not convert: neither print goes on.
+    withWindow([&](TPrintSelectForm *w) {
+        TConfiguration &cfg = Configuration();
+        cfg.FailedKey = "EPS_TOP";
+        cfg.FailedSection = "EPS";
+        cfg.FailedValue = "abc";
+        const QString message = PosterJob::MsgConfigurationIncomplete(cfg);
+        QVERIFY(message.contains("\"EPS_TOP\""));
+        w->btPrint->click();
+        QCOMPARE(m_window.responder->Texts(), (QStringList{message, PosterJob::MsgPrintFailed()}));
+        QVERIFY(m_window.responder->fileRequests.isEmpty());
+        cfg.FailedKey.clear();
+        cfg.FailedSection.clear();
+        cfg.FailedValue.clear();
+    });
 }
 
 QTEST_MAIN(TestEps)
