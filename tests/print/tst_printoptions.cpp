@@ -659,15 +659,16 @@ void TestPrintOptions::severalTracksAskForTheFileBeforeTheProgress()
         w->AlleGleise->setChecked(true);
         w->eMaxRows->setText("8"); // several sheets
         FileFirstResponder watch;
-        file = eps ? Configuration().PostScriptPath : m_window.dir->filePath("alle.pdf");
+        file = eps ? QString() : m_window.dir->filePath("alle.pdf");
         if (eps) {
             w->meEPSDruck->trigger();
             w->eWerbung->setText(HALTWEISER_SOURCE_DIR "/examples/werbebanner_mannheim.eps");
-            watch.modalHandlers << [&](QDialog *d) {
+            watch.modalHandlers << [&, w](QDialog *d) {
                 auto *dialog = qobject_cast<PrintToFileDialog *>(d);
                 if (!dialog)
                     return int(QDialog::Rejected);
-                dialog->eFileName->setText(file);
+                // The print's own PostScript file lives in its private folder.
+                dialog->eFileName->setText(w->EpsPostScriptFile());
                 return int(QDialog::Accepted);
             };
             watch.confirmAnswers << false; // do not open the PDF
