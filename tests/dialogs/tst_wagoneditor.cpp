@@ -715,14 +715,14 @@ void TestWagonEditor::regionalWagonHasTwoHalves()
         QVERIFY(!e->lWagonItems->isVisible());
         QCOMPARE(texts(e->lbWagonItems), names("gf"));
         QCOMPARE(texts(e->lbRegioItems), names("hn"));
-        // A regional wagon is printed without number.
-        QCOMPARE(e->eWagonNr->text(), QString());
-        QVERIFY(!e->eWagonNr->isEnabled());
+        // Imported regional wagons carry numbers: shown, and kept.
+        QCOMPARE(e->eWagonNr->text(), QString("31"));
+        QVERIFY(e->eWagonNr->isEnabled());
         QCOMPARE(e->ActiveList(), e->lbWagonItems);
         QCOMPARE(e->focusWidget(), e->btOk);
         shoot(e, "wagoneditor_regio");
     }));
-    QCOMPARE(w->No, QString());
+    QCOMPARE(w->No, QString("31"));
     QCOMPARE(w->Symbols, QString("gf"));
     QCOMPARE(w->SymbolsRegio, QString("hn"));
     QCOMPARE(w->Type, QString("i"));
