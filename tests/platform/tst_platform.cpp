@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QLabel>
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QTimer>
@@ -32,6 +33,7 @@ private slots:
     void backupDirFollowsEnvironment();
     void scriptedResponderRecordsAndAnswers();
     void fileDialogsStartInAFolderThatExists();
+    void boxesShowTextAsTyped();
     void radioGroupFillsColumnByColumn();
     void ghostscriptLibraryAmongTheSystemLibraries();
     void memoryRegistryNamesAndSizes();
@@ -195,6 +197,40 @@ void TestPlatform::fileDialogsStartInAFolderThatExists()
         QVERIFY(seen);
         QCOMPARE(folder, QDir(dir.path()).absolutePath());
         QVERIFY2(name.isEmpty() || name == "*.csv", qPrintable(name));
+    }
+}
+
+void TestPlatform::boxesShowTextAsTyped()
+{
+    // An order entry named "7<b>&" is shown as typed, not as bold markup.
+    const QString text = QStringLiteral("Soll der Eintrag 7<b>& gelöscht werden?");
+    GuiResponder gui;
+    for (int kind = 0; kind < 3; ++kind) {
+        QString shownAs;
+        bool plain = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            for (QLabel *label : box->findChildren<QLabel *>())
+                if (label->text().contains(QLatin1String("7<b>&"))) {
+                    shownAs = label->text();
+                    plain = label->textFormat() == Qt::PlainText;
+                }
+            if (auto *dialog = qobject_cast<QDialog *>(box))
+                dialog->reject();
+        });
+        poll.start(20);
+        QString value;
+        if (kind == 0)
+            gui.Show(MessageResponder::Kind::Error, text);
+        else if (kind == 1)
+            gui.Confirm(text);
+        else
+            gui.InputQuery(QStringLiteral("Eingabe"), text, value);
+        QCOMPARE(shownAs, text);
+        QVERIFY2(plain, qPrintable(QString::number(kind)));
     }
 }
 
