@@ -118,7 +118,12 @@ void TFormChangeDate::btOkClick()
 {
     // The field's whole text, blanks of open places included, as the caller reads it.
     const QString text = meDatum->displayText();
-    if (HasValidMonth(text)) {
+    // "08.Jan 20" would be the year 20: a day or year left open is refused as a month is.
+    const QString year = text.right(4);
+    bool yearDigits = year.size() == 4;
+    for (const QChar c : year)
+        yearDigits = yearDigits && c.isDigit();
+    if (HasValidMonth(text) && yearDigits && MaskDate(text).isValid()) {
         m_result = text;
     } else {
         m_result.clear();

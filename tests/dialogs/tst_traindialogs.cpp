@@ -540,6 +540,9 @@ void TestTrainDialogs::dateEntryChecksTheMonth_data()
     QTest::newRow("Mrz") << "" << "08.Mrz 2005" << false << 1 << "" << true;
     QTest::newRow("lower case") << "" << "01.mai 2005" << false << 1 << "01.mai 2005" << false;
     QTest::newRow("short month") << "" << "08.Ma 2005" << false << 1 << "" << true;
+    QTest::newRow("two-digit year") << "" << "08.Jan 20" << false << 1 << "" << true;
+    QTest::newRow("no day") << "" << "  .Jan 2020" << false << 1 << "" << true;
+    QTest::newRow("no such day") << "" << "31.Feb 2020" << false << 1 << "" << true;
     QTest::newRow("preset kept") << "24.Dez 2006" << QString() << false << 1 << "24.Dez 2006" << false;
     QTest::newRow("cancelled") << "" << "08.Mär 2005" << true << 0 << "" << false;
 }
