@@ -161,7 +161,7 @@ void TestWindowUse::arrowsHaveKeysThatReachTheProgram()
     // The desktop keeps Ctrl+Alt+arrow; Alt+Shift+arrow reaches the window.
     m_fx.Click(9, 3);
     key(Qt::Key_Left, Qt::AltModifier | Qt::ShiftModifier);
-    QCOMPARE(types(trainAt(3)), (QStringList{"&lt;", "2", "2"}));
+    QCOMPARE(types(trainAt(3)), (QStringList{"2", "2", "&lt;"})); // behind the last wagon
     m_fx.Click(9, 2);
     key(Qt::Key_Right, Qt::AltModifier | Qt::ShiftModifier);
     QCOMPARE(types(trainAt(2)), (QStringList{"s", ">", "2", "1", "3"}));
@@ -193,8 +193,8 @@ void TestWindowUse::typingRightAfterCtrlE()
     m_fx.Click(col, 2);
     // Ctrl+E, the text at once, Enter: what was typed replaces the field and is taken.
     m_fx.responder->modalHandlers << [&typed](QDialog *d) {
-        QTest::keyClicks(QApplication::focusWidget(), typed);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClicks(d->focusWidget(), typed);
+        QTest::keyClick(d->focusWidget(), Qt::Key_Return);
         return d->result();
     };
     key(Qt::Key_E, Qt::ControlModifier);
@@ -269,8 +269,8 @@ void TestWindowUse::rowsLookTheSameWhateverBuiltThem()
 
     // An edit of the row redraws it (the time dialog, confirmed with a new time).
     m_fx.responder->modalHandlers << [](QDialog *d) {
-        QTest::keyClicks(QApplication::focusWidget(), "0806");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClicks(d->focusWidget(), "0806");
+        QTest::keyClick(d->focusWidget(), Qt::Key_Return);
         return d->result();
     };
     QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, m_fx.CellCenter(1, 2));

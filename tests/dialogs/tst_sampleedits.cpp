@@ -110,6 +110,8 @@ void TestSampleEdits::showPage(const QString &caption)
     for (int i = 0; i < pages()->count(); ++i)
         if (pages()->tabText(i) == caption) {
             pages()->setCurrentIndex(i);
+            // A grid made while the window was shown appears with the next round of events.
+            QCoreApplication::processEvents();
             return;
         }
     QFAIL(qPrintable("no page " + caption));
@@ -205,6 +207,7 @@ void TestSampleEdits::unchangedOkKeepsTheFile()
         entry->Material = QStringLiteral("BLF");
         entry->Language = QStringLiteral("DE");
         sc->AppendRow(entry);
+        form()->CheckpointDocument(QStringLiteral("Eintrag"));
         cells << Cell{TORDataToGrid::ShowcasePageName, 1, 7, "order number"}
               << Cell{TORDataToGrid::ShowcasePageName, 1, 13, "order entry"};
         // Entering the page shows the order window; it is left with "Abbrechen".
@@ -223,6 +226,7 @@ void TestSampleEdits::unchangedOkKeepsTheFile()
 
     QStringList opened;
     QStringList expected;
+    QStringList changedBy; // cells whose unchanged Ok marked the document changed
     for (const Cell &cell : cells) {
         m_fx.responder->modalHandlers.clear();
         m_fx.responder->modalHandlers << [&opened](QDialog *d) {
@@ -240,7 +244,8 @@ void TestSampleEdits::unchangedOkKeepsTheFile()
             expected << opens.first();
         else if (!opens.isEmpty())
             expected << opens.value(int(&cell - &cells.first()));
-        QVERIFY2(!form()->Modified(), qPrintable(cell.what));
+        if (form()->Modified() && !changedBy.contains(cell.what))
+            changedBy << cell.what;
     }
     m_fx.responder->modalHandlers.clear();
     // Every cell opened its editor (arrows and empty cells open none).
@@ -258,6 +263,7 @@ void TestSampleEdits::unchangedOkKeepsTheFile()
     QVERIFY(!after.isEmpty());
     const QByteArray a = readAll(before), b = readAll(after);
     QVERIFY2(a == b, firstDifference(a, b).constData());
+    QCOMPARE(changedBy, QStringList());
 }
 
 QTEST_MAIN(TestSampleEdits)
