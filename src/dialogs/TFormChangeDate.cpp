@@ -1,5 +1,6 @@
 #include "dialogs/TFormChangeDate.h"
 #include "app/TORMain.h"
+#include "platform/TitleRoom.h"
 #include "dialogs/TRemarkControl.h"
 #include "platform/Messages.h"
 
@@ -46,6 +47,7 @@ TFormChangeDate::TFormChangeDate(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(field);
     layout->addLayout(buttons);
+    TitleRoom::Reserve(layout, windowTitle());
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     setTabOrder(meDatum, btOk);

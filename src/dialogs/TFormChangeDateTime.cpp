@@ -1,5 +1,6 @@
 #include "dialogs/TFormChangeDateTime.h"
 #include "app/TORMain.h"
+#include "platform/TitleRoom.h"
 #include "platform/Messages.h"
 
 #include <QFontMetrics>
@@ -63,6 +64,7 @@ TFormChangeDateTime::TFormChangeDateTime(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(field);
     layout->addLayout(buttons);
+    TitleRoom::Reserve(layout, windowTitle());
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     setTabOrder(meZeit, btOk);

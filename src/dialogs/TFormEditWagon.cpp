@@ -567,8 +567,8 @@ void TFormEditWagon::hideEvent(QHideEvent *event)
 
 void TFormEditWagon::lookupDestination()
 {
-    // Only what the user typed is looked up: a stored destination stays as it was written.
-    if (!eDestStation->isModified())
+    // Only a changed destination is looked up: a stored one stays as it was written.
+    if (eDestStation->text() == Filled.dest)
         return;
     const QString text = eDestStation->text();
     if (text.trimmed().isEmpty())

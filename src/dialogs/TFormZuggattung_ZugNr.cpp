@@ -1,5 +1,6 @@
 #include "dialogs/TFormZuggattung_ZugNr.h"
 #include "app/TORMain.h"
+#include "platform/TitleRoom.h"
 #include "model/TORTrain.h"
 
 #include <QFontMetrics>
@@ -72,6 +73,7 @@ TFormZuggattung_ZugNr::TFormZuggattung_ZugNr(QWidget *parent) : QDialog(parent)
     layout->addLayout(grid);
     layout->addSpacing(6);
     layout->addLayout(buttons);
+    TitleRoom::Reserve(layout, windowTitle());
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Row by row: the type, then its number.

@@ -191,6 +191,10 @@ QString FillWagonEditor(QTabWidget *pageControl, TFormEditWagon &editor, int row
         editor.SetActiveList(editor.lbWagonItems);
         editor.EvaluateWarnings();
         editor.Filled = editor.Current();
+        // A stored variant the editor does not know is shown as the first: "Ok" writes that.
+        const WaggonWidthItem *shownWidth = editor.ChosenWidth();
+        if (shownWidth && shownWidth->Variant.XmlIndex != w.DiffWidthIndex)
+            editor.Filled.width = -1;
         return f.train->Type;
     } catch (...) {
         return QString();
@@ -230,16 +234,18 @@ QString ApplyWagonEditor(QTabWidget *pageControl, TFormEditWagon &editor, int ro
             w.SetTo(limited ? dayOf(editor.cbTo) : QStringLiteral("0"));
             w.UseLimitation = limited;
         }
-        if (now.andOr != was.andOr && editor.cbAndOr->currentIndex() >= 0)
+        // The link goes with the days: written when they or it changed.
+        if ((daysChanged || now.andOr != was.andOr) && editor.cbAndOr->currentIndex() >= 0)
             w.AndOr = editor.cbAndOr->currentText();
 
         const QString code = editor.ClassCode();
-        if (!code.isEmpty() && now.classIndex != was.classIndex) {
+        // A wagon without any type takes the class it was shown with.
+        if (!code.isEmpty() && (now.classIndex != was.classIndex || w.Type.trimmed().isEmpty())) {
             // The orientation a class brings comes with choosing it; confirming the editor for
             // other changes keeps the way the user turned the wagon.
             const int chosen = ClassIndexOfCode(code);
             w.Type = code;
-            if (chosen >= 0) {
+            if (chosen >= 0 && now.classIndex != was.classIndex) {
                 const int align = WaggonClasses()[size_t(chosen)].AlignWhenChosen;
                 if (align >= 0)
                     w.WaggonAlign = align;
@@ -374,6 +380,7 @@ bool EditMarkedWaggons(TMainForm &form)
     editor->SetMultiWagonForm();
     editor->eDestStation->setText(dest);
     editor->SetWidthVariants(*m.waggons.front());
+    editor->Filled = editor->Current(); // a destination typed over this one is looked up
     editor->Row = form.SelTop;
     editor->Col = m.waggons.front()->GridCol;
     editor->PageControl = form.PageControl();

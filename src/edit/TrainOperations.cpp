@@ -468,10 +468,23 @@ void ChangeRowHeight(TMainForm *form, int delta)
         return;
     RebuildActivePage(form->PageControl());
     if (QToolBar *bar = form->ToolBar2()) {
-        // The buttons size themselves to their icons: back at small rows the bar is as it
-        // was at start.
-        const int icon = p.RowHeight >= 100 ? 32 : 16;
-        bar->setIconSize(QSize(icon, icon));
+        const bool large = p.RowHeight >= 100;
+        bar->setIconSize(large ? QSize(32, 32) : QSize(16, 16));
+        // Large rows get large buttons; back at small rows the bar is as it was at start.
+        if (large) {
+            bar->setFixedHeight(40);
+        } else {
+            bar->setMinimumHeight(0);
+            bar->setMaximumHeight(QWIDGETSIZE_MAX);
+        }
+        for (QToolButton *b : bar->findChildren<QToolButton *>()) {
+            if (large) {
+                b->setFixedSize(39, 38);
+            } else {
+                b->setMinimumSize(0, 0);
+                b->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            }
+        }
     }
 }
 

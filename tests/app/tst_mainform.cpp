@@ -146,6 +146,7 @@ void TestMainForm::actionTable_data()
     QTest::newRow("stations") << "ShowStationsAlways" << "&Bähnhöfe immer anzeigen" << "F8" << "Ansicht" << "Bähnhöfe immer anzeigen";
     QTest::newRow("zoom out, two blanks") << "ZoomOut" << "Zeilenhöhe  -1" << "F10" << "Ansicht" << "Zeilenhöhe  -1";
     QTest::newRow("showcase") << "OpenShowCase" << "Vitrine anzeigen" << "F12" << "Ansicht" << "Vitrine anzeigen";
+    QTest::newRow("next track") << "NextTrack" << "&Nächstes Gleis" << "Ctrl+PgDown" << "Ansicht" << "Nächstes Gleis";
 }
 
 void TestMainForm::actionTable()
@@ -156,7 +157,7 @@ void TestMainForm::actionTable()
     QFETCH(QString, category);
     QFETCH(QString, hint);
     std::unique_ptr<TMainForm> f(makeForm(iniWithFolders(*m_dir)));
-    QCOMPARE(f->ActionList().size(), 48);
+    QCOMPARE(f->ActionList().size(), 50);
     QAction *a = f->Action(name);
     QVERIFY(a);
     QCOMPARE(a->text(), caption);

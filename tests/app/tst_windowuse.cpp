@@ -241,6 +241,10 @@ void TestWindowUse::summaryPageOpensItsDialogs()
     pages()->setCurrentIndex(summary);
     QVERIFY(grid() && grid()->isVisible());
     QCOMPARE(grid()->Cell(0, 7), QString("Bestell-Nr.:"));
+    // Its captions are read whole.
+    for (const QPoint &caption : {QPoint(0, 0), QPoint(0, 7), QPoint(3, 7), QPoint(0, 10), QPoint(1, 10),
+                                  QPoint(3, 10), QPoint(5, 10), QPoint(7, 10), QPoint(9, 10)})
+        QVERIFY2(grid()->TextFits(caption.x(), caption.y()), qPrintable(grid()->Cell(caption.x(), caption.y())));
 
     QStringList opened;
     const auto record = [&opened](QDialog *d) {

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QRadioButton>
@@ -203,16 +204,23 @@ void TestPlatform::fileDialogsStartInAFolderThatExists()
 void TestPlatform::boxesShowTextAsTyped()
 {
     // An order entry named "7<b>&" is shown as typed, not as bold markup.
-    const QString text = QStringLiteral("Soll der Eintrag 7<b>& gelöscht werden?");
+    const QString text = QStringLiteral("7<b>&");
     GuiResponder gui;
     for (int kind = 0; kind < 3; ++kind) {
         QString shownAs;
         bool plain = false;
+        int width = 0, needed = 0;
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
             QWidget *box = QApplication::activeModalWidget();
             if (!box)
                 return;
+            // A short text ("Druck beendet !") still leaves the caption whole in a title bar.
+            QFont titleFont = QApplication::font();
+            titleFont.setBold(true);
+            titleFont.setPointSize(qMax(10, titleFont.pointSize()));
+            width = box->width();
+            needed = QFontMetrics(titleFont).horizontalAdvance(box->windowTitle()) + 100;
             for (QLabel *label : box->findChildren<QLabel *>())
                 if (label->text().contains(QLatin1String("7<b>&"))) {
                     shownAs = label->text();
@@ -231,6 +239,8 @@ void TestPlatform::boxesShowTextAsTyped()
             gui.InputQuery(QStringLiteral("Eingabe"), text, value);
         QCOMPARE(shownAs, text);
         QVERIFY2(plain, qPrintable(QString::number(kind)));
+        if (kind < 2)
+            QVERIFY2(width >= needed, qPrintable(QString("%1 < %2").arg(width).arg(needed)));
     }
 }
 
