@@ -5,6 +5,7 @@
 #include "app/TMenuItem.h"
 #include "app/TORMain.h"
 #include "app/TStatusPanel.h"
+#include "history/RecentFiles.h"
 #include "history/UndoHistory.h"
 #include "dialogs/EditDispatcher.h"
 #include "edit/TORMove.h"
@@ -86,8 +87,9 @@ const ActionDef kActions[] = {
     {"SortTracks", "Gleise &sortieren", "F4", "Bearbeiten", nullptr},
     {"InsertTrain", "&Triebkopf/Lok einfügen", "Ctrl+Alt+T", "Bearbeiten", nullptr},
     {"InsertWaggon", "&Wagen einfügen", "Ctrl+Alt+G", "Bearbeiten", nullptr},
-    {"InsertArrowLeft", "Richtungspfeil &LINKS", "Ctrl+Alt+Left", "Bearbeiten", nullptr},
-    {"InsertArrowRight", "Richtungspfeil &RECHTS", "Ctrl+Alt+Right", "Bearbeiten", nullptr},
+    // The desktops take Ctrl+Alt with an arrow for their workspaces: the second keys reach us.
+    {"InsertArrowLeft", "Richtungspfeil &LINKS", "Ctrl+Alt+Left; Alt+Shift+Left", "Bearbeiten", nullptr},
+    {"InsertArrowRight", "Richtungspfeil &RECHTS", "Ctrl+Alt+Right; Alt+Shift+Right", "Bearbeiten", nullptr},
     {"SetBannerToTrack", "Werbe&banner einfügen", "Ctrl+Alt+B", "Bearbeiten", nullptr},
     {"InsertBlankLine", "Leerzeile einfügen", "Ctrl+N", "Bearbeiten", nullptr},
     {"CopyCellText", "Objekt(e) / Text &kopieren", "Ctrl+C", "Bearbeiten", nullptr},
@@ -101,6 +103,8 @@ const ActionDef kActions[] = {
     {"ZoomOut", "Zeilenhöhe  -1", "F10", "Ansicht", nullptr},
     {"Zoom", "&Zoom", "F11", "Ansicht", nullptr},
     {"OpenShowCase", "Vitrine anzeigen", "F12", "Ansicht", nullptr},
+    {"NextTrack", "&Nächstes Gleis", "Ctrl+PgDown; Ctrl+Tab", "Ansicht", nullptr},
+    {"PreviousTrack", "&Vorheriges Gleis", "Ctrl+PgUp; Ctrl+Shift+Tab", "Ansicht", nullptr},
 };
 
 // The entries of "&Bearbeiten", repeated by the grid's context menu; "-" is a separator,
@@ -343,7 +347,8 @@ void TMainForm::createActions()
         auto *a = new QAction(QString::fromUtf8(d.caption), this);
         const QString name = QString::fromLatin1(d.name);
         a->setObjectName(name);
-        a->setShortcut(QKeySequence(QString::fromLatin1(d.shortcut)));
+        // "; " separates a command's further keys.
+        a->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(d.shortcut)));
         a->setProperty("category", QString::fromLatin1(d.category));
         const QString hint = d.hint ? QString::fromUtf8(d.hint) : stripAmpersands(a->text());
         a->setStatusTip(hint);
@@ -381,6 +386,20 @@ void TMainForm::createActions()
     connect(Action(QStringLiteral("OpenRawData")), &QAction::triggered, this,
             &TMainForm::OpenRawDataExecute);
     connect(Action(QStringLiteral("Print")), &QAction::triggered, this, &TMainForm::PrintExecute);
+    for (const int step : {1, -1})
+        connect(Action(QLatin1String(step > 0 ? "NextTrack" : "PreviousTrack")), &QAction::triggered,
+                this, [this, step]() { showNeighbourPage(step); });
+}
+
+void TMainForm::showNeighbourPage(int step)
+{
+    const int count = m_pageControl->count();
+    if (count < 2)
+        return;
+    // Round the ends, as tabbed programs do; the change goes through the usual page check.
+    m_pageControl->setCurrentIndex((m_pageControl->currentIndex() + step + count) % count);
+    if (HtmlGrid *grid = TORMain::Instance().CurrentGrid(m_pageControl))
+        grid->setFocus(Qt::TabFocusReason);
 }
 
 void TMainForm::AssignClipboardKeys(bool cellText)
@@ -489,6 +508,9 @@ void TMainForm::createMenus()
     addItem(ansicht, M, QStringLiteral("Zoom"));
     ansicht->addSeparator();
     addItem(ansicht, M, QStringLiteral("OpenShowCase"));
+    ansicht->addSeparator();
+    addItem(ansicht, M, QStringLiteral("NextTrack"));
+    addItem(ansicht, M, QStringLiteral("PreviousTrack"));
     ansicht->menuAction()->setEnabled(false);
 
     QMenu *support = bar->addMenu(QStringLiteral("&Support"));
@@ -666,6 +688,9 @@ void TMainForm::SetModified(bool modified)
             m_history->MarkClean(captureDocument());
         discardRecoveryCopy();
     }
+    // An edit may have taken the train the status bar tells of.
+    if (modified)
+        UpdateTrainInfo();
     if (m_modified == modified)
         return;
     m_modified = modified;
@@ -704,7 +729,10 @@ bool TMainForm::FormClose()
     OpenDialog1.defaultExtension = QStringLiteral("CSV");
     OpenDialog1.fileName = QStringLiteral("*.csv");
     try {
-        if (TORDataToGrid::Instance().TrackCount() > 1 &&
+        // Asked only when there is something to save: changes, or data never saved as a
+        // transfer file (an import).
+        const bool unsaved = m_modified || !RecentFiles::IsTransferFile(CurrentFileName);
+        if (TORDataToGrid::Instance().TrackCount() > 1 && unsaved &&
             Messages::Confirm(QStringLiteral("Wollen Sie die aktuellen Daten speichern")))
             Action(QStringLiteral("SaveXMLData"))->trigger();
     } catch (...) {

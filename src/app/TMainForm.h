@@ -134,7 +134,8 @@ public:
     void PrintExecute();
     TPrintSelectForm *PrintSelectForm();
     // Imports a raw data file without dialogs; the open document is replaced only on success.
-    bool ImportRawFile(const QString &fileName);
+    // askValidity false: the caller supplies the validity period itself, so it is not asked for.
+    bool ImportRawFile(const QString &fileName, bool askValidity = true);
 
     // ---- transfer files ----
     // Connects "Transferdaten öffnen", "Transferdaten speichern" and "Gleise sortieren".
@@ -191,6 +192,9 @@ public:
     // ---- status bar ----
     void SetStatusBarTexts(HtmlGrid *grid, const QString &fileName);
     void SetSimpleText(const QString &text);
+    // The train information of the status bar for the selected row of the shown page; empty
+    // when no train is there (any more).
+    void UpdateTrainInfo();
     QString SimpleText() const;
 
     // Asks for a validity period of the order when it has none; true when one is defined.
@@ -239,6 +243,7 @@ private:
 
     QPointer<QWidget> m_lastPage; // the page shown before the current one, to go back to
     void createActions();
+    void showNeighbourPage(int step); // the next (1) or previous (-1) track page
     void createMenus();
     void createToolBar();
     void createStatusBar();

@@ -91,6 +91,10 @@ void TMainForm::WireGrids()
 
 bool TMainForm::GridCanEditCell(int col, int row) const
 {
+    // The summary page is changed through its dialogs only.
+    const int index = m_pageControl->currentIndex();
+    if (index >= 0 && isShowcasePage(m_pageControl->tabText(index)))
+        return false;
     return (col == 0 && row > 1) || (col >= 6 && row == 1);
 }
 
@@ -453,6 +457,7 @@ void TMainForm::PageControlChange(int index)
     WireGrids();
     if (index < 0) {
         SyncSelectionFromGrid(nullptr);
+        UpdateTrainInfo();
         return;
     }
     // However the page was changed (click, keyboard, mouse wheel, program), the change must be
@@ -469,19 +474,22 @@ void TMainForm::PageControlChange(int index)
             m_pageControl->setCurrentIndex(previous);
             m_lastPage = m_pageControl->widget(previous);
             SyncSelectionFromGrid(m_lastPage ? m_lastPage->findChild<HtmlGrid *>() : nullptr);
+            UpdateTrainInfo();
             return;
         }
     }
     m_lastPage = page;
     // The commands read the rectangle: it is the selection of the page now shown.
     SyncSelectionFromGrid(page ? page->findChild<HtmlGrid *>() : nullptr);
+    UpdateTrainInfo();
     const QString caption = m_pageControl->tabText(index);
     QString summary;
     QMenu *edit = FindMenu(QStringLiteral("Bearbeiten"));
     const QStringList trackItems = {QStringLiteral("Gleis umbenennen"), QStringLiteral("Gleis löschen")};
     if (isShowcasePage(caption)) {
+        // The page shows its summary; its cells open the order dialogs (double click, Ctrl+E).
         if (HtmlGrid *g = m_pageControl->widget(index)->findChild<HtmlGrid *>())
-            g->hide();
+            g->show();
         summary = QStringLiteral("Anzahl der Züge: ---");
         for (const QString &c : trackItems)
             if (TMenuItem *it = FindMenuItem(edit, c))
@@ -525,6 +533,19 @@ void TMainForm::SetSimpleText(const QString &text)
         l->setText(text);
         l->setToolTip(text);
     }
+}
+
+void TMainForm::UpdateTrainInfo()
+{
+    QString text;
+    if (m_pageControl && m_pageControl->currentIndex() >= 0 && SelTop > 1)
+        if (TORTrack *track = TORMain::Instance().ActiveTrack(m_pageControl))
+            for (const TORTrain *t : track->Trains)
+                if (t && t->GridRow == SelTop) {
+                    text = QStringLiteral("Uhrzeit: ") + t->Time + QStringLiteral("  Zugnummer: ") + t->No;
+                    break;
+                }
+    SetSimpleText(text);
 }
 
 QString TMainForm::SimpleText() const

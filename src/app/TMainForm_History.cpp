@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -402,7 +403,13 @@ bool TMainForm::OfferRecovery()
             RecoveryCopies::Remove(copy.path);
             continue;
         }
-        if (!OpenTransferFile(copy.path) || TORDataToGrid::Instance().TrackCount() <= 1) {
+        // Reading puts the schema beside the copy; the recovery folder keeps copies only.
+        const QString schema = QFileInfo(copy.path).absolutePath() + QStringLiteral("/haltweis.xsd");
+        const bool schemaThere = QFileInfo::exists(schema);
+        const bool opened = OpenTransferFile(copy.path);
+        if (!schemaThere)
+            QFile::remove(schema);
+        if (!opened || TORDataToGrid::Instance().TrackCount() <= 1) {
             const QString aside = RecoveryCopies::SetAside(copy.path);
             Messages::Warning(
                 QStringLiteral("Die Sicherung „%1“ konnte nicht gelesen werden. Sie wurde %2.")

@@ -28,7 +28,7 @@ void TMainForm::OpenRawDataExecute()
         NoteRecentFile(file);
 }
 
-bool TMainForm::ImportRawFile(const QString &fileName)
+bool TMainForm::ImportRawFile(const QString &fileName, bool askValidity)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct CursorGuard {
@@ -72,6 +72,7 @@ bool TMainForm::ImportRawFile(const QString &fileName)
     if (!notice.isEmpty())
         Messages::Warning(notice);
     bool ok = false;
-    CheckShowcaseValidityPeriod(0, ok, false, false);
+    if (askValidity)
+        CheckShowcaseValidityPeriod(0, ok, false, false);
     return built;
 }

@@ -34,7 +34,11 @@ void TMenuItem::syncFromAction()
         return;
     if (!m_ownCaption) {
         m_caption = m_action->text();
-        const QString keys = m_action->shortcut().toString(QKeySequence::NativeText);
+        // Every key of the command, the usual one first.
+        QStringList all;
+        for (const QKeySequence &k : m_action->shortcuts())
+            all << k.toString(QKeySequence::NativeText);
+        const QString keys = all.join(QStringLiteral(", "));
         setText(keys.isEmpty() ? m_caption : m_caption + QLatin1Char('\t') + keys);
         setStatusTip(m_action->statusTip());
     }

@@ -535,7 +535,8 @@ int Run(const QStringList &arguments)
             err(QStringLiteral("Rohdatendatei nicht gefunden: %1").arg(o.importFile));
             return 1;
         }
-        if (!form->ImportRawFile(o.importFile))
+        // A period given on the command line is applied below; asking for one first is noise.
+        if (!form->ImportRawFile(o.importFile, !(o.validFrom.isValid() && o.validTo.isValid())))
             return 1;
         printTracks();
     }

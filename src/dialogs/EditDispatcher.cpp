@@ -12,6 +12,7 @@
 #include "dialogs/TFrameDateChange.h"
 #include "dialogs/TrainTextEditing.h"
 #include "grid/TORDataToGrid.h"
+#include "history/DocumentSnapshot.h"
 #include "model/TORTrack.h"
 #include "model/TORTrain.h"
 #include "model/TORWaggon.h"
@@ -130,7 +131,13 @@ void editSummary(TMainForm &form, HtmlGrid *grid, int row, int col, bool partNum
         d->Prepare(grid, row, col);
         dialog = d;
     }
-    if (Messages::ExecModal(dialog) == QDialog::Accepted)
+    // "Ok" without a change leaves the document unchanged.
+    const auto capture = []() {
+        const TORDataToGrid &p = TORDataToGrid::Instance();
+        return DocumentSnapshot::Capture(p.TrackList(), p.TrainStore(), p.ShowCase());
+    };
+    const QByteArray before = capture();
+    if (Messages::ExecModal(dialog) == QDialog::Accepted && capture() != before)
         form.SetModified(true);
 }
 

@@ -1,5 +1,6 @@
 #include "dialogs/TFormChangeDate.h"
 #include "app/TORMain.h"
+#include "platform/TitleRoom.h"
 #include "dialogs/TRemarkControl.h"
 #include "platform/Messages.h"
 
@@ -46,6 +47,7 @@ TFormChangeDate::TFormChangeDate(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(field);
     layout->addLayout(buttons);
+    TitleRoom::Reserve(layout, windowTitle());
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     setTabOrder(meDatum, btOk);
@@ -118,7 +120,12 @@ void TFormChangeDate::btOkClick()
 {
     // The field's whole text, blanks of open places included, as the caller reads it.
     const QString text = meDatum->displayText();
-    if (HasValidMonth(text)) {
+    // "08.Jan 20" would be the year 20: a day or year left open is refused as a month is.
+    const QString year = text.right(4);
+    bool yearDigits = year.size() == 4;
+    for (const QChar c : year)
+        yearDigits = yearDigits && c.isDigit();
+    if (HasValidMonth(text) && yearDigits && MaskDate(text).isValid()) {
         m_result = text;
     } else {
         m_result.clear();

@@ -1,5 +1,6 @@
 #include "dialogs/TFormChangeDateTime.h"
 #include "app/TORMain.h"
+#include "platform/TitleRoom.h"
 #include "platform/Messages.h"
 
 #include <QFontMetrics>
@@ -63,6 +64,7 @@ TFormChangeDateTime::TFormChangeDateTime(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(field);
     layout->addLayout(buttons);
+    TitleRoom::Reserve(layout, windowTitle());
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     setTabOrder(meZeit, btOk);
@@ -95,15 +97,19 @@ bool TFormChangeDateTime::NormaliseTime(const QString &text, QString &normalised
 void TFormChangeDateTime::Fill(const QString &time)
 {
     m_result.clear();
+    m_original = time;
     const QString t = time.trimmed();
     meZeit->setText(t == QLatin1String("99.99") ? QString() : t);
+    m_shown = meZeit->text();
 }
 
 void TFormChangeDateTime::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     setWindowTitle(QStringLiteral("Bearbeiten: ") + TORMain::Instance().Version);
-    btOk->setFocus();
+    // Digits typed right after the dialog opens replace the time; Enter still confirms.
+    meZeit->setFocus(Qt::OtherFocusReason);
+    meZeit->selectAll();
 }
 
 bool TFormChangeDateTime::normaliseField()
@@ -120,7 +126,10 @@ void TFormChangeDateTime::btOkClick()
     QString normalised;
     if (!NormaliseTime(meZeit->text(), normalised))
         return; // the field keeps its text
-    m_result = normalised;
+    QString shown;
+    // Unchanged: the train keeps its time as it was written ("99.99", "8.5").
+    const bool unchanged = NormaliseTime(m_shown, shown) && shown == normalised;
+    m_result = unchanged ? m_original : normalised;
     meZeit->clear();
     accept();
 }

@@ -35,4 +35,6 @@ private:
     void btOkClick();
     void bOhneZeitClick();
     QString m_result;
+    QString m_original; // the train's time as filled: kept when Ok finds the field unchanged
+    QString m_shown;
 };

@@ -98,6 +98,29 @@ QLabel *warningLabel(QWidget *parent, const char *name)
 
 QString TFormEditWagon::NoDayText() { return QStringLiteral("<Keine Angabe>"); }
 
+bool TFormEditWagon::Shown::operator==(const Shown &o) const
+{
+    return dest == o.dest && number == o.number && wagonLetters == o.wagonLetters &&
+           regioLetters == o.regioLetters && width == o.width && classIndex == o.classIndex &&
+           from == o.from && andOr == o.andOr && to == o.to && daily == o.daily;
+}
+
+TFormEditWagon::Shown TFormEditWagon::Current() const
+{
+    Shown s;
+    s.dest = eDestStation->text();
+    s.number = eWagonNr->text();
+    s.wagonLetters = LettersOf(lbWagonItems);
+    s.regioLetters = LettersOf(lbRegioItems);
+    s.width = cbWaggonWidth->currentIndex();
+    s.classIndex = cbWaggonClass->currentIndex();
+    s.from = cbFrom->currentIndex();
+    s.andOr = cbAndOr->currentIndex();
+    s.to = cbTo->currentIndex();
+    s.daily = cbCheckDaily->isChecked();
+    return s;
+}
+
 TFormEditWagon::TFormEditWagon(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormEditWagon"));
@@ -349,13 +372,8 @@ void TFormEditWagon::classChosen(int index)
 
 void TFormEditWagon::setRegionalView(bool regional)
 {
-    if (regional) {
-        // A regional wagon is printed without number.
-        eWagonNr->clear();
-        eWagonNr->setEnabled(false);
-    } else {
-        eWagonNr->setEnabled(cbWaggonClass->isEnabled());
-    }
+    // Imported regional wagons carry numbers too: the field shows and keeps them.
+    eWagonNr->setEnabled(cbWaggonClass->isEnabled());
     lbRegioItems->setVisible(regional);
     lbRegioItems->setEnabled(regional);
     lRegio->setVisible(regional);
@@ -549,6 +567,9 @@ void TFormEditWagon::hideEvent(QHideEvent *event)
 
 void TFormEditWagon::lookupDestination()
 {
+    // Only a changed destination is looked up: a stored one stays as it was written.
+    if (eDestStation->text() == Filled.dest)
+        return;
     const QString text = eDestStation->text();
     if (text.trimmed().isEmpty())
         return;

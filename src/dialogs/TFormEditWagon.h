@@ -57,6 +57,17 @@ public:
 
     static QString NoDayText(); // "<Keine Angabe>"
 
+    // What the controls show. Taken when the editor is filled, so that "Ok" writes back only
+    // what the user changed: an unchanged wagon stays exactly as it was read.
+    struct Shown {
+        QString dest, number, wagonLetters, regioLetters;
+        int width = -1, classIndex = -1, from = -1, andOr = -1, to = -1;
+        bool daily = false;
+        bool operator==(const Shown &o) const;
+    };
+    Shown Current() const;
+    Shown Filled;
+
     // ---- length variants ----
     // Offers the variants of the wagon, the one of its DiffWidthIndex selected. False (after the
     // error message) when they cannot be determined; the box is empty then.

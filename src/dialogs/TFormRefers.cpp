@@ -141,7 +141,16 @@ void TFormRefers::Fill(TORTrain &train, TORTrack *track)
     for (int i = 0; i < Lines; ++i)
         eEntry[i]->setText(lines.value(i));
     mRawData->setPlainText(TORTrain::SplitLines(train.AnnoRawData).join(QLatin1Char('\n')));
+    m_filled = shownTexts();
     updatePreview();
+}
+
+QStringList TFormRefers::shownTexts() const
+{
+    QStringList texts{eTrainname->text()};
+    for (const QLineEdit *e : eEntry)
+        texts << e->text();
+    return texts;
 }
 
 void TFormRefers::showEvent(QShowEvent *event)
@@ -205,6 +214,8 @@ void TFormRefers::editLine(int line)
 
 bool TFormRefers::Apply(TORTrain &train) const
 {
+    if (shownTexts() == m_filled)
+        return false;
     const QString name = train.Name;
     const QString anno = train.Anno;
     train.Name = eTrainname->text();
@@ -229,6 +240,7 @@ void TFormRefers::applyClick()
     const QStringList lines = TORTrain::SplitLines(m_train->Anno);
     for (int i = 0; i < Lines; ++i)
         eEntry[i]->setText(lines.value(i));
+    m_filled = shownTexts();
     updatePreview();
 }
 

@@ -65,5 +65,8 @@ private:
 
     TORTrain *m_train = nullptr;
     TORTrack *m_track = nullptr;
+    // Name and lines as last filled: applying them unchanged leaves the train's text as stored.
+    QStringList shownTexts() const;
+    QStringList m_filled;
     int m_pointSize = 14;
 };

@@ -1,5 +1,6 @@
 #include "dialogs/TFormTrainHead.h"
 #include "app/TORMain.h"
+#include "platform/TitleRoom.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,6 +78,7 @@ TFormTrainHead::TFormTrainHead(QWidget *parent) : QDialog(parent)
     layout->addWidget(label);
     layout->addWidget(lbLocSymbol);
     layout->addLayout(buttons);
+    TitleRoom::Reserve(layout, windowTitle());
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     setTabOrder(lbLocSymbol, btOk);

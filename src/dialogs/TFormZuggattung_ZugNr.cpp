@@ -1,5 +1,6 @@
 #include "dialogs/TFormZuggattung_ZugNr.h"
 #include "app/TORMain.h"
+#include "platform/TitleRoom.h"
 #include "model/TORTrain.h"
 
 #include <QFontMetrics>
@@ -72,6 +73,7 @@ TFormZuggattung_ZugNr::TFormZuggattung_ZugNr(QWidget *parent) : QDialog(parent)
     layout->addLayout(grid);
     layout->addSpacing(6);
     layout->addLayout(buttons);
+    TitleRoom::Reserve(layout, windowTitle());
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Row by row: the type, then its number.
@@ -99,6 +101,7 @@ void TFormZuggattung_ZugNr::Fill(const TORTrain &train)
                                 train.Type3, train.No3, train.Type4, train.No4};
     const QList<QLineEdit *> fields = edits();
     m_values.clear();
+    m_filled = values;
     for (int i = 0; i < fields.size(); ++i) {
         const QString v = values.at(i).trimmed();
         // A longer value from a file stays whole: confirming without a change must not cut it.
@@ -126,15 +129,20 @@ void TFormZuggattung_ZugNr::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     setWindowTitle(QStringLiteral("Bearbeiten: ") + TORMain::Instance().Version);
-    btOk->setFocus();
+    // Typing right after the dialog opens replaces the train type; Enter still confirms.
+    eZugTyp->setFocus(Qt::OtherFocusReason);
+    eZugTyp->selectAll();
 }
 
 void TFormZuggattung_ZugNr::btOkClick()
 {
     m_values.clear();
-    for (QLineEdit *e : edits()) {
-        m_values << e->text().trimmed();
-        e->clear();
+    const QList<QLineEdit *> fields = edits();
+    for (int i = 0; i < fields.size(); ++i) {
+        const QString text = fields.at(i)->text().trimmed();
+        const QString filled = i < m_filled.size() ? m_filled.at(i) : QString();
+        m_values << (text == filled.trimmed() ? filled : text);
+        fields.at(i)->clear();
     }
     accept();
 }

@@ -32,4 +32,5 @@ private:
     void btOkClick();
     QList<QLineEdit *> edits() const; // type, number, type 2, number 2, ...
     QStringList m_values;
+    QStringList m_filled; // the train's texts as filled: a field left alone keeps its text
 };

@@ -1,5 +1,6 @@
 #include "dialogs/TFrameDateChange.h"
 #include "platform/Messages.h"
+#include "platform/TitleRoom.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -30,6 +31,7 @@ TFrameDateChange::TFrameDateChange(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Calendar);
     layout->addLayout(buttons);
+    TitleRoom::Reserve(layout, windowTitle());
     layout->setSizeConstraint(QLayout::SetFixedSize);
     setTabOrder(Calendar, Button1);
 

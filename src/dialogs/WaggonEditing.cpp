@@ -130,6 +130,15 @@ bool markedWaggons(TMainForm &form, MarkedRow &m)
     return !m.waggons.empty();
 }
 
+// What the file keeps of a wagon: an edit that leaves all of it alone changes nothing.
+QStringList storedFields(const TORWaggon &w)
+{
+    return {w.No, w.Type, w.Symbols, w.SymbolsRegio, w.DiffDest, QString::number(w.WaggonAlign),
+            QString::number(w.LongWidth), QString::number(w.ShortWidth),
+            QString::number(w.DiffWidthIndex), w.AndOr, w.Placeholder,
+            QString::number(w.UseLimitation), w.From(), w.To()};
+}
+
 void finishBulkEdit(TMainForm &form, const MarkedRow &m)
 {
     TORMain::Instance().RedrawTrainRow(m.grid, m.train, m.train->GridRow);
@@ -165,8 +174,8 @@ QString FillWagonEditor(QTabWidget *pageControl, TFormEditWagon &editor, int row
         selectText(editor.cbTo, TORWaggon::FullDayName(w.To()));
         editor.SelectClassOfType(w.Type);
 
-        // Shown sorted; the wagon gets the sorted text when the editor is confirmed, so that
-        // "Abbrechen" leaves it as it was.
+        // Shown sorted; the wagon gets the sorted text only when the user changes its equipment,
+        // so that "Abbrechen" and an unchanged "Ok" leave it as it was.
         const auto priority = [&main](QChar c) { return main.PriorityOfLetter(c); };
         for (const QChar c : SortPictogramLetters(w.Symbols, priority, true)) {
             if (c.isSpace())
@@ -181,6 +190,11 @@ QString FillWagonEditor(QTabWidget *pageControl, TFormEditWagon &editor, int row
                 TFormEditWagon::AppendPictogram(editor.lbRegioItems, c);
         editor.SetActiveList(editor.lbWagonItems);
         editor.EvaluateWarnings();
+        editor.Filled = editor.Current();
+        // A stored variant the editor does not know is shown as the first: "Ok" writes that.
+        const WaggonWidthItem *shownWidth = editor.ChosenWidth();
+        if (shownWidth && shownWidth->Variant.XmlIndex != w.DiffWidthIndex)
+            editor.Filled.width = -1;
         return f.train->Type;
     } catch (...) {
         return QString();
@@ -194,10 +208,17 @@ QString ApplyWagonEditor(QTabWidget *pageControl, TFormEditWagon &editor, int ro
         if (!f.object || !f.object->IsWaggon)
             return QString();
         TORWaggon &w = *f.object;
+        // Only what the user changed is written back: an unchanged field keeps the stored
+        // text exactly (a class "i.Kl", an empty day link, the order of the pictograms).
+        const TFormEditWagon::Shown was = editor.Filled;
+        const TFormEditWagon::Shown now = editor.Current();
 
-        w.DiffDest = editor.eDestStation->text().trimmed();
-        w.No = editor.eWagonNr->text().trimmed();
-        if (const WaggonWidthItem *variant = editor.ChosenWidth()) {
+        if (now.dest != was.dest)
+            w.DiffDest = now.dest.trimmed();
+        if (now.number != was.number)
+            w.No = now.number.trimmed();
+        const WaggonWidthItem *variant = editor.ChosenWidth();
+        if (variant && now.width != was.width) {
             w.DiffWidthIndex = variant->Variant.XmlIndex;
             if (w.Length == 1)
                 w.ShortWidth = variant->Variant.Width;
@@ -207,33 +228,40 @@ QString ApplyWagonEditor(QTabWidget *pageControl, TFormEditWagon &editor, int ro
 
         // Days count only while the box is ticked: the poster prints any day it finds.
         const bool limited = editor.cbCheckDaily->isChecked();
-        w.SetFrom(limited ? dayOf(editor.cbFrom) : QStringLiteral("0"));
-        w.SetTo(limited ? dayOf(editor.cbTo) : QStringLiteral("0"));
-        if (editor.cbAndOr->currentIndex() >= 0)
+        const bool daysChanged = now.daily != was.daily || now.from != was.from || now.to != was.to;
+        if (daysChanged) {
+            w.SetFrom(limited ? dayOf(editor.cbFrom) : QStringLiteral("0"));
+            w.SetTo(limited ? dayOf(editor.cbTo) : QStringLiteral("0"));
+            w.UseLimitation = limited;
+        }
+        // The link goes with the days: written when they or it changed.
+        if ((daysChanged || now.andOr != was.andOr) && editor.cbAndOr->currentIndex() >= 0)
             w.AndOr = editor.cbAndOr->currentText();
-        w.UseLimitation = limited;
 
         const QString code = editor.ClassCode();
-        if (!code.isEmpty()) {
+        // A wagon without any type takes the class it was shown with.
+        if (!code.isEmpty() && (now.classIndex != was.classIndex || w.Type.trimmed().isEmpty())) {
             // The orientation a class brings comes with choosing it; confirming the editor for
             // other changes keeps the way the user turned the wagon.
-            const int before = EditorClassIndexOfType(w.Type);
             const int chosen = ClassIndexOfCode(code);
             w.Type = code;
-            if (chosen >= 0 && chosen != before) {
+            if (chosen >= 0 && now.classIndex != was.classIndex) {
                 const int align = WaggonClasses()[size_t(chosen)].AlignWhenChosen;
                 if (align >= 0)
                     w.WaggonAlign = align;
             }
         }
 
-        w.Symbols = TFormEditWagon::LettersOf(editor.lbWagonItems);
-        w.SymbolsRegio = TFormEditWagon::LettersOf(editor.lbRegioItems);
-        if (limited && editor.cbFrom->currentIndex() <= 0 && editor.cbTo->currentIndex() <= 0) {
-            w.Symbols += QLatin1Char(' ') + QString(DailyMarker());
-            w.Placeholder = QString(DailyMarker());
-        } else {
-            w.Placeholder.clear();
+        if (daysChanged || now.wagonLetters != was.wagonLetters ||
+            now.regioLetters != was.regioLetters) {
+            w.Symbols = now.wagonLetters;
+            w.SymbolsRegio = now.regioLetters;
+            if (limited && editor.cbFrom->currentIndex() <= 0 && editor.cbTo->currentIndex() <= 0) {
+                w.Symbols += QLatin1Char(' ') + QString(DailyMarker());
+                w.Placeholder = QString(DailyMarker());
+            } else {
+                w.Placeholder.clear();
+            }
         }
         w.IsNew = false; // confirmed: no longer an insertion that a cancel takes back
         redrawRow(pageControl, f);
@@ -314,13 +342,16 @@ bool EditWaggonAt(TMainForm &form, int row, int col)
     TFormEditWagon *editor = FormEditWagon(&form);
     editor->SetSingleWagonForm();
     FillWagonEditor(pages, *editor, row, col);
+    const QStringList before = storedFields(*f.object);
+    const bool inserted = f.object->IsNew;
     editor->Tag = 0;
     Messages::ExecModal(editor);
     if (editor->Tag != 1)
         return false;
     // Ok applied and redrew the row; the selection stays on the wagon.
     form.SetProgramSelection(grid, f.object->GridCol, row, f.object->GridCol, row);
-    form.SetModified(true);
+    if (inserted || storedFields(*f.object) != before)
+        form.SetModified(true);
     return true;
 }
 
@@ -349,6 +380,7 @@ bool EditMarkedWaggons(TMainForm &form)
     editor->SetMultiWagonForm();
     editor->eDestStation->setText(dest);
     editor->SetWidthVariants(*m.waggons.front());
+    editor->Filled = editor->Current(); // a destination typed over this one is looked up
     editor->Row = form.SelTop;
     editor->Col = m.waggons.front()->GridCol;
     editor->PageControl = form.PageControl();

@@ -15,6 +15,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStatusBar>
+#include <QStyle>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <algorithm>
@@ -159,6 +163,14 @@ bool TrackOperations::SetBannerToTrack(TMainForm &form)
         return false;
     // The banner is printed, not stored with the document: the document itself is unchanged.
     track->BannerFile = file;
+    // Seen on the track's tab: a picture mark, the file in its tip.
+    QTabWidget *pages = form.PageControl();
+    const int index = pages->currentIndex();
+    pages->setTabIcon(index, pages->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    pages->setTabToolTip(index, QStringLiteral("Werbebanner: ") + QDir::toNativeSeparators(file));
+    form.statusBar()->showMessage(QStringLiteral("Werbebanner für %1: %2")
+                                      .arg(pages->tabText(index), QFileInfo(file).fileName()),
+                                  10000);
     return true;
 }
 

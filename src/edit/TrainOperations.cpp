@@ -26,6 +26,9 @@
 #include <vector>
 
 namespace {
+
+// The row height of a newly made grid (its header rows keep it when the page is built).
+constexpr int kNewGridRowHeight = 24;
 const char *const DeletedTrainsName = "gelöschte Züge";
 constexpr int FirstTrainRow = 2;
 constexpr int GridColumns = 100;
@@ -129,6 +132,8 @@ bool RebuildTrackGrid(QTabWidget *pageControl, TORTrack *track)
         if (!grid)
             throw std::runtime_error("Gleis ohne Seite");
         grid->SetRowCount(0);
+        // The header rows come out as on a new page, not at the train rows' height.
+        grid->SetDefaultRowHeight(kNewGridRowHeight);
         grid->SetColCount(GridColumns);
         grid->SetFixedRows(0);
         grid->SetFixedCols(0);
@@ -464,11 +469,22 @@ void ChangeRowHeight(TMainForm *form, int delta)
     RebuildActivePage(form->PageControl());
     if (QToolBar *bar = form->ToolBar2()) {
         const bool large = p.RowHeight >= 100;
-        const int icon = large ? 32 : 16;
-        bar->setIconSize(QSize(icon, icon));
-        bar->setFixedHeight(large ? 40 : 26);
-        for (QToolButton *b : bar->findChildren<QToolButton *>())
-            b->setFixedSize(large ? 39 : 23, large ? 38 : 22);
+        bar->setIconSize(large ? QSize(32, 32) : QSize(16, 16));
+        // Large rows get large buttons; back at small rows the bar is as it was at start.
+        if (large) {
+            bar->setFixedHeight(40);
+        } else {
+            bar->setMinimumHeight(0);
+            bar->setMaximumHeight(QWIDGETSIZE_MAX);
+        }
+        for (QToolButton *b : bar->findChildren<QToolButton *>()) {
+            if (large) {
+                b->setFixedSize(39, 38);
+            } else {
+                b->setMinimumSize(0, 0);
+                b->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            }
+        }
     }
 }
 

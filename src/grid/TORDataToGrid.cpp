@@ -9,6 +9,8 @@
 #include "showcase/TORShowCase.h"
 
 #include <QCoreApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
@@ -122,6 +124,31 @@ private:
     QSet<const QWidget *> m_hidden;
 };
 PageBuild *PageBuild::s_current = nullptr;
+
+// Column 2 holds up to four "type number" lines, the first bold: wide enough for the longest of
+// the track and never narrower than a full seven-digit number.
+int numberColumnWidth(const TORTrack &track)
+{
+    QFont plain(QStringLiteral("Arial"));
+    plain.setPointSize(8);
+    QFont bold = plain;
+    bold.setBold(true);
+    const QFontMetrics plainMetrics(plain), boldMetrics(bold);
+    const auto pair = [](const QString &type, const QString &no) {
+        return type.trimmed() + QLatin1Char(' ') + no.trimmed();
+    };
+    int widest = boldMetrics.horizontalAdvance(QStringLiteral("IC E 1234567"));
+    for (const TORTrain *t : track.Trains) {
+        if (!t)
+            continue;
+        widest = qMax(widest, boldMetrics.horizontalAdvance(pair(t->Type, t->No)));
+        for (const QString &line : {pair(t->Type2, t->No2), pair(t->Type3, t->No3), pair(t->Type4, t->No4)})
+            widest = qMax(widest, plainMetrics.horizontalAdvance(line));
+    }
+    constexpr int kCellMargins = 12; // the text's margins in the cell
+    return qMax(65, widest + kCellMargins);
+}
+
 } // namespace
 
 TORDataToGrid &TORDataToGrid::Instance()
@@ -416,7 +443,7 @@ bool TORDataToGrid::FillTrainRows(TORTrack *track)
                     grid->SetCellBold(c, 1, true);
                     grid->SetColWidth(c, 50);
                 }
-                grid->SetColWidth(2, 65);
+                grid->SetColWidth(2, numberColumnWidth(*track));
             }
             const int row = kFirstTrainRow + n;
             train->GridRow = row;

@@ -43,7 +43,8 @@ void formatEntryRow(HtmlGrid *grid, int row)
 }
 
 const HtmlGridText kFixedTexts[] = {
-    {0, 0, 1, 3, "Art der Bestellung:"},
+    // Cells do not wrap: long captions carry their own line breaks.
+    {0, 0, 1, 3, "Art der\r\nBestellung:"},
     {1, 0, 7, 1, "(leer)"},
     {1, 2, 7, 1, "zusätzl. Sammel-HLW mit allen Zügen von allen Gleisen"},
     {1, 3, 1, 1, "(x)"},
@@ -66,17 +67,17 @@ const HtmlGridText kFixedTexts[] = {
     {6, 7, 1, 1, "(leer)"},
     {7, 7, 1, 1, " bis "},
     {8, 7, 1, 1, "(leer)"},
-    {0, 10, 1, 3, "Gleis - Nummer"},
-    {1, 10, 2, 2, "geliefertes Papierformat (in cm)"},
+    {0, 10, 1, 3, "Gleis -\r\nNummer"},
+    {1, 10, 2, 2, "geliefertes\r\nPapierformat (in cm)"},
     {1, 12, 1, 1, "Höhe"},
     {2, 12, 1, 1, "Breite"},
-    {3, 10, 2, 2, "davon sichtbares Format (in cm)"},
+    {3, 10, 2, 2, "davon sichtbares\r\nFormat (in cm)"},
     {3, 12, 1, 1, "Höhe"},
     {4, 12, 1, 1, "Breite"},
     {5, 10, 2, 3,
-     "Vitrinenart (1:Einzelvitrine, 2:Doppelvitrine, 3:Dreifachvitrine, 4:Vierfachvitrine)"},
+     "Vitrinenart\r\n(1:Einzelvitrine,\r\n2:Doppelvitrine,\r\n3:Dreifachvitrine,\r\n4:Vierfachvitrine)"},
     {7, 10, 2, 3, "Anzahl der Haltweiser"},
-    {9, 10, 1, 3, "Einzelnes Gleis nachbestellen ( x = Ja )"},
+    {9, 10, 1, 3, "Einzelnes Gleis\r\nnachbestellen\r\n( x = Ja )"},
 };
 
 QString real(double value) { return LocaleNumbers::FloatToStr(value); }
@@ -110,13 +111,14 @@ bool TORDataToGrid::BuildShowcaseGrid(HtmlGrid *grid)
             }
         }
 
-        for (int col : {0, 1, 2})
+        grid->SetColWidth(0, 110);
+        for (int col : {1, 2})
             grid->SetColWidth(col, 80);
         for (int col : {3, 5})
             grid->SetColWidth(col, 50);
         for (int col : {6, 8})
             grid->SetColWidth(col, 90);
-        grid->SetColWidth(9, 60);
+        grid->SetColWidth(9, 100);
         grid->SetRowHeight(10, RowHeight);
 
         grid->SetTexts(kFixedTexts);

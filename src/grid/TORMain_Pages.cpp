@@ -108,7 +108,7 @@ void TORMain::WriteTrainRowHeader(int row, HtmlGrid *grid, TORTrain *train)
     if (!grid || !train || row < 0 || row >= grid->RowCount())
         return;
     TORDataToGrid::WriteMarker(grid, row, train);
-    TORDataToGrid::Instance().WriteTrainColumns(grid, row, train, true);
+    TORDataToGrid::Instance().WriteTrainColumns(grid, row, train, false);
     grid->SetCellObject(0, row, train);
     train->GridRow = row;
 }

@@ -1,11 +1,14 @@
 #include "platform/Messages.h"
+#include "platform/TitleRoom.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>
@@ -27,6 +30,15 @@ QString title()
 QWidget *parentWindow()
 {
     return QApplication::activeWindow();
+}
+
+// A short text ("Druck beendet !") makes a box too narrow for its caption.
+void keepTitleVisible(QMessageBox &box)
+{
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(TitleRoom::WidthFor(box.windowTitle()), 0, QSizePolicy::Fixed,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 const char *kindName(MessageResponder::Kind k)
@@ -96,6 +108,9 @@ void GuiResponder::Show(Kind kind, const QString &text)
     else if (kind == Kind::Warning)
         icon = QMessageBox::Warning;
     QMessageBox box(icon, title(), text, QMessageBox::Ok, parentWindow());
+    // Texts carry names and entries the user typed: never markup.
+    box.setTextFormat(Qt::PlainText);
+    keepTitleVisible(box);
     box.exec();
 }
 
@@ -103,6 +118,8 @@ bool GuiResponder::Confirm(const QString &text)
 {
     QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::Yes | QMessageBox::No,
                     parentWindow());
+    box.setTextFormat(Qt::PlainText);
+    keepTitleVisible(box);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("&Ja"));
     box.button(QMessageBox::No)->setText(QStringLiteral("&Nein"));
     return box.exec() == QMessageBox::Yes;
@@ -110,12 +127,16 @@ bool GuiResponder::Confirm(const QString &text)
 
 bool GuiResponder::InputQuery(const QString &caption, const QString &prompt, QString &value)
 {
-    bool ok = false;
-    const QString v =
-        QInputDialog::getText(parentWindow(), caption, prompt, QLineEdit::Normal, value, &ok);
-    if (ok)
-        value = v;
-    return ok;
+    QInputDialog dialog(parentWindow());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    for (QLabel *label : dialog.findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = dialog.textValue();
+    return true;
 }
 
 namespace {

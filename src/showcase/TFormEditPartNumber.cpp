@@ -157,6 +157,18 @@ void TFormEditPartNumber::Fill()
     btDateFrom->setText(sc->OrderRangeFrom.isEmpty() ? NoDate : sc->OrderRangeFrom);
     btDateTo->setText(sc->OrderRangeTo.isEmpty() ? NoDate : sc->OrderRangeTo);
     ePartNumber->setFocus();
+    m_filled = shown();
+}
+
+QStringList TFormEditPartNumber::shown() const
+{
+    QStringList texts;
+    for (const QLineEdit *e : {ePartNumber, ePaperHeight, ePaperWidth, eVisibleHeight, eVisibleWidth})
+        texts << e->text();
+    for (const QComboBox *c : {cbOrderKind, cbSpecimens, cbShowCaseCount})
+        texts << c->currentText();
+    texts << QString::number(cbExtraOrder->isChecked()) << btDateFrom->text() << btDateTo->text();
+    return texts;
 }
 
 void TFormEditPartNumber::clearSizes()
@@ -205,6 +217,10 @@ void TFormEditPartNumber::btOkClick()
                                 "Fehler in der Eingabe der Papier - Breite !",
                                 "Fehler in der Eingabe der sichtbare Papier - Höhe !",
                                 "Fehler in der Eingabe der sichtbaren Papier - Breite !"}};
+    if (shown() == m_filled) {
+        accept();
+        return;
+    }
     int specimens = 0, cases = 0;
     // Everything is read before anything is stored: a refused value leaves the record as it was.
     if (!LocaleNumbers::StrToInt(cbSpecimens->currentText(), specimens)) {

@@ -49,6 +49,9 @@ private:
     void clearSizes();
     void pickDate(QPushButton *button);
     void btOkClick();
+    // What the controls show; "Ok" on what Fill showed changes nothing.
+    QStringList shown() const;
+    QStringList m_filled;
 
     HtmlGrid *m_grid = nullptr;
     int m_row = -1;

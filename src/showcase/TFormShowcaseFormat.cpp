@@ -124,6 +124,16 @@ void TFormShowcaseFormat::Fill()
     cbCount->setCurrentIndex(count >= 0 ? count : 0);
     cbReprint->setChecked(entry->Reprint);
     btDeleteRow->setEnabled(entry != &blank);
+    m_filled = entry != &blank ? shown() : QStringList();
+}
+
+QStringList TFormShowcaseFormat::shown() const
+{
+    QStringList texts{eTrack->text(), ePaperHeight->text(), ePaperWidth->text(), eVisibleHeight->text(),
+                      eVisibleWidth->text(), cbCount->currentText(), QString::number(cbReprint->isChecked())};
+    for (const auto *type : rbType)
+        texts << QString::number(type->isChecked());
+    return texts;
 }
 
 void TFormShowcaseFormat::btOkClick()
@@ -134,6 +144,10 @@ void TFormShowcaseFormat::btOkClick()
                                 "Fehler in der Eingabe der sichtbaren Papier - Höhe !",
                                 "Fehler in der Eingabe der sichtbaren Papier - Breite !"}};
     // Every value is read before anything is stored: a refused entry leaves the record as it was.
+    if (shown() == m_filled) {
+        accept();
+        return;
+    }
     if (!SizeFields::Read(sizes, false))
         return;
     TORDataToGrid &presenter = TORDataToGrid::Instance();

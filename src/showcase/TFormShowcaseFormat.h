@@ -38,6 +38,9 @@ private:
     void btOkClick();
     void btDeleteRowClick();
     void redrawSummary();
+    // What the controls show; "Ok" on what Fill showed changes nothing.
+    QStringList shown() const;
+    QStringList m_filled;
 
     HtmlGrid *m_grid = nullptr;
     int m_row = -1;

@@ -430,6 +430,16 @@ void TFormVitrine::btTakeOverClick()
             !RequireField(eCount, QStringLiteral("Anzahl der Exemplare muss angeben werden !")))
             return;
     }
+    // Track "0" is the collective entry, whichever tab names it: there is one only.
+    if (!collective && eTrack->text().trimmed() == QLatin1String("0")) {
+        const TORShowCaseRows *existing = sc->FindRow(QStringLiteral("0"));
+        if (existing && existing != entry) {
+            setMarked(eTrack, true);
+            eTrack->setFocus();
+            Messages::Error(QStringLiteral("Es gibt bereits eine Sammel-HLTW-Bestellung (Gleis 0) !"));
+            return;
+        }
+    }
     int height = 0, width = 0, visibleHeight = 0, visibleWidth = 0, count = 0;
     if (!readInt(eHeight, height) || !readInt(eWidth, width) || !readInt(eVisibleHeight, visibleHeight) ||
         !readInt(eVisibleWidth, visibleWidth) || !readInt(eCount, count)) {

@@ -153,12 +153,11 @@ bool writeTrain(xmlNode *trackNode, TORTrain *t)
     xmlNode *node = xmlNewChild(trackNode, nullptr, X("TRAIN"), nullptr);
     if (!node)
         return false;
-    // A train without time is stored (and from now on held) as "99.99", which sorts last.
+    // A train without time is stored as "99.99"; the open document keeps its blank time, so a
+    // save changes neither what the grid shows nor where a sort puts the train.
     QString time = t->Time.trimmed();
-    if (time.isEmpty()) {
+    if (time.isEmpty())
         time = QString::fromLatin1(kNoTimeText);
-        t->Time = time;
-    }
     QString via;
     for (const QString &line : t->DestVia)
         via += line + QStringLiteral("\r\n");

@@ -146,6 +146,7 @@ void TestMainForm::actionTable_data()
     QTest::newRow("stations") << "ShowStationsAlways" << "&Bähnhöfe immer anzeigen" << "F8" << "Ansicht" << "Bähnhöfe immer anzeigen";
     QTest::newRow("zoom out, two blanks") << "ZoomOut" << "Zeilenhöhe  -1" << "F10" << "Ansicht" << "Zeilenhöhe  -1";
     QTest::newRow("showcase") << "OpenShowCase" << "Vitrine anzeigen" << "F12" << "Ansicht" << "Vitrine anzeigen";
+    QTest::newRow("next track") << "NextTrack" << "&Nächstes Gleis" << "Ctrl+PgDown" << "Ansicht" << "Nächstes Gleis";
 }
 
 void TestMainForm::actionTable()
@@ -156,7 +157,7 @@ void TestMainForm::actionTable()
     QFETCH(QString, category);
     QFETCH(QString, hint);
     std::unique_ptr<TMainForm> f(makeForm(iniWithFolders(*m_dir)));
-    QCOMPARE(f->ActionList().size(), 48);
+    QCOMPARE(f->ActionList().size(), 50);
     QAction *a = f->Action(name);
     QVERIFY(a);
     QCOMPARE(a->text(), caption);
@@ -449,12 +450,14 @@ void TestMainForm::closingQuestions_data()
     QTest::addColumn<QList<bool>>("answers");
     QTest::addColumn<QStringList>("questions");
     QTest::addColumn<bool>("closes");
+    QTest::addColumn<QString>("savedAs"); // the transfer file the data was just saved to
     const QString save = "Wollen Sie die aktuellen Daten speichern";
     const QString leave = "Wollen Sie den Haltweiser verlassen";
-    QTest::newRow("only the train store: one question, yes") << false << QList<bool>{true} << QStringList{leave} << true;
-    QTest::newRow("only the train store: no keeps open") << false << QList<bool>{false} << QStringList{leave} << false;
-    QTest::newRow("with a track: no save, leave") << true << QList<bool>{false, true} << QStringList{save, leave} << true;
-    QTest::newRow("with a track: save, then stay") << true << QList<bool>{true, false} << QStringList{save, leave} << false;
+    QTest::newRow("only the train store: one question, yes") << false << QList<bool>{true} << QStringList{leave} << true << "";
+    QTest::newRow("only the train store: no keeps open") << false << QList<bool>{false} << QStringList{leave} << false << "";
+    QTest::newRow("with a track: no save, leave") << true << QList<bool>{false, true} << QStringList{save, leave} << true << "";
+    QTest::newRow("with a track: save, then stay") << true << QList<bool>{true, false} << QStringList{save, leave} << false << "";
+    QTest::newRow("just saved, nothing changed") << true << QList<bool>{true} << QStringList{leave} << true << "gleis.xml";
 }
 
 void TestMainForm::closingQuestions()
@@ -463,11 +466,16 @@ void TestMainForm::closingQuestions()
     QFETCH(QList<bool>, answers);
     QFETCH(QStringList, questions);
     QFETCH(bool, closes);
+    QFETCH(QString, savedAs);
     std::unique_ptr<TMainForm> f(makeForm(iniWithFolders(*m_dir)));
     f->show();
     if (withTrack) {
         TORDataToGrid::Instance().TrackList()->append(new TORTrack);
         f->EnableDataMenus(); // as the load that brought the track does
+    }
+    if (!savedAs.isEmpty()) {
+        f->CurrentFileName = m_dir->filePath(savedAs);
+        f->SetModified(false); // as a save does
     }
     int saves = 0;
     connect(f->Action("SaveXMLData"), &QAction::triggered, [&]() { ++saves; });
@@ -475,7 +483,7 @@ void TestMainForm::closingQuestions()
     QCOMPARE(f->close(), closes);
     QCOMPARE(f->isVisible(), !closes);
     QCOMPARE(m_responder->Texts(MessageResponder::Kind::Confirmation), questions);
-    QCOMPARE(saves, withTrack && answers.first() ? 1 : 0);
+    QCOMPARE(saves, withTrack && savedAs.isEmpty() && answers.first() ? 1 : 0);
     QCOMPARE(TORDataToGrid::Instance().TrackCount(), withTrack ? 2 : 1); // nothing else changed
 }
 

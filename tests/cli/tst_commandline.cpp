@@ -205,6 +205,8 @@ void TestCommandLine::importAndSaveWritesAValidDocument()
                                      "13.12.2026", "--valid-to", "2027-12-12", "--save", out},
                          sandbox(dir));
     QVERIFY2(r.code == 0, qPrintable(r.err));
+    // The period is given: nobody is asked for one.
+    QVERIFY2(!r.err.contains(QString::fromUtf8("kein Gültigkeitszeitraum")), qPrintable(r.err));
     QVERIFY(QFileInfo(out).isFile());
     QVERIFY(QFileInfo(dir.filePath("docs/haltweis.xsd")).isFile());
     QFile f(out);

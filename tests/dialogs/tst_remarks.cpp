@@ -149,6 +149,7 @@ private slots:
 
     // ---- the notes dialog ----
     void notesDialogFillsAndApplies();
+    void freeTextOnAnEmptyLine();
     void nameAndFifthLineExcludeEachOther();
     void nameLimitsTheNotesToFourLines();
     void gapsAreClosed();
@@ -717,6 +718,30 @@ TORTrack *notesTrack()
 
 QLineEdit *entry(QDialog *d, int no) { return d->findChild<QLineEdit *>(QString("eEntry%1").arg(no)); }
 } // namespace
+
+void TestRemarks::freeTextOnAnEmptyLine()
+{
+    // The train without notes: its first line edited, "Freitext" chosen, typed, "Ok".
+    QVERIFY(startWindow(notesTrack()));
+    bool okEnabled = false;
+    m_fx.responder->modalHandlers << [&](QDialog *d) {
+        m_fx.responder->modalHandlers << [&](QDialog *r) {
+            auto *editor = qobject_cast<TFormEditRemarks *>(r);
+            QTest::mouseClick(editor->rbFreeText, Qt::LeftButton);
+            QTest::mouseClick(editor->eRemarkString, Qt::LeftButton);
+            QTest::keyClicks(editor->eRemarkString, "nur werktags");
+            okEnabled = editor->btOk->isEnabled();
+            QTest::mouseClick(editor->btOk, Qt::LeftButton);
+            return r->result();
+        };
+        QTest::mouseClick(button(d, "btEdit1"), Qt::LeftButton);
+        QTest::mouseClick(button(d, "btOk"), Qt::LeftButton);
+        return d->result();
+    };
+    doubleClick(3, 3);
+    QVERIFY(okEnabled);
+    QCOMPARE(trainAt(3)->Anno, QString("nur werktags\n"));
+}
 
 void TestRemarks::notesDialogFillsAndApplies()
 {

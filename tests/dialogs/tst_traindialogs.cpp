@@ -16,6 +16,8 @@
 #include "platform/HtmlGrid.h"
 #include "platform/Messages.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QAbstractButton>
 #include <QCalendarWidget>
 #include <QFile>
@@ -331,7 +333,8 @@ void TestTrainDialogs::timeIsNormalised()
     };
     doubleClick(1, 3);
     QCOMPARE(shown, QString("09.15"));
-    QCOMPARE(focused, button(FormChangeDateTime(*form()), "btOk"));
+    // Opened in the field: digits typed at once go into it.
+    QCOMPARE(focused, static_cast<QWidget *>(edit(FormChangeDateTime(*form()), "meZeit")));
     QCOMPARE(trainAt(3)->Time, stored);
     // The row shows it at once, the edited cell stays selected, the document is changed.
     QCOMPARE(HtmlGrid::PlainText(grid()->Cell(1, 3)).trimmed(), stored);
@@ -435,8 +438,9 @@ void TestTrainDialogs::typesAndNumbers()
     };
     doubleClick(2, 2);
     QCOMPARE(filled, QStringList({"ICE", "612", "IC", "2023", "", "", "", ""}));
-    QCOMPARE(focused, button(FormZuggattungZugNr(*form()), "btOk"));
-    QCOMPARE(t->Type, QString("ICE"));
+    QCOMPARE(focused, static_cast<QWidget *>(edit(FormZuggattungZugNr(*form()), "eZugTyp")));
+    // A field left alone keeps its text as stored; what was typed is taken trimmed.
+    QCOMPARE(t->Type, QString(" ICE "));
     QCOMPARE(t->No, QString("612"));
     QCOMPARE(t->Type2, QString("IC"));
     QCOMPARE(t->No2, QString());
@@ -540,6 +544,9 @@ void TestTrainDialogs::dateEntryChecksTheMonth_data()
     QTest::newRow("Mrz") << "" << "08.Mrz 2005" << false << 1 << "" << true;
     QTest::newRow("lower case") << "" << "01.mai 2005" << false << 1 << "01.mai 2005" << false;
     QTest::newRow("short month") << "" << "08.Ma 2005" << false << 1 << "" << true;
+    QTest::newRow("two-digit year") << "" << "08.Jan 20" << false << 1 << "" << true;
+    QTest::newRow("no day") << "" << "  .Jan 2020" << false << 1 << "" << true;
+    QTest::newRow("no such day") << "" << "31.Feb 2020" << false << 1 << "" << true;
     QTest::newRow("preset kept") << "24.Dez 2006" << QString() << false << 1 << "24.Dez 2006" << false;
     QTest::newRow("cancelled") << "" << "08.Mär 2005" << true << 0 << "" << false;
 }
@@ -677,6 +684,13 @@ void TestTrainDialogs::dialogsSpeakGermanAndFit()
     d->show();
     QVERIFY(QTest::qWaitForWindowExposed(d));
     QCOMPARE(d->windowTitle(), caption);
+    // Wide enough that a title bar shows the caption whole: the caption in a bold 10 pt font,
+    // and room for the window's icon and buttons.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    titleFont.setPointSize(qMax(10, titleFont.pointSize()));
+    QVERIFY2(d->width() >= QFontMetrics(titleFont).horizontalAdvance(caption) + 100,
+             qPrintable(QString::number(d->width())));
 
     QStringList shown;
     for (QLabel *l : d->findChildren<QLabel *>())

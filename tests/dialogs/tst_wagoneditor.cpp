@@ -367,10 +367,11 @@ void TestWagonEditor::classOfStoredType_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("classText");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("k") << "k" << "weitere Wagenkategorien" << "d";
+    // Confirmed unchanged, a stored type stays as written; a wagon without any gets the class shown.
+    QTest::newRow("k") << "k" << "weitere Wagenkategorien" << "k";
     QTest::newRow("new wagon") << "" << "weitere Wagenkategorien" << "d";
-    QTest::newRow("imported 2.Kl") << "2.Kl" << "2. Klasse" << "2";
-    QTest::newRow("imported 7. Kl") << "7. Kl" << "2. Klasse / Restaurant" << "7";
+    QTest::newRow("imported 2.Kl") << "2.Kl" << "2. Klasse" << "2.Kl";
+    QTest::newRow("imported 7. Kl") << "7. Kl" << "2. Klasse / Restaurant" << "7. Kl";
     QTest::newRow("regio i") << "i" << "Regio 1./2. Klasse" << "i";
     QTest::newRow("bistro") << "e" << "BordBistro" << "e";
 }
@@ -525,10 +526,9 @@ void TestWagonEditor::moreThanFourAreSortedByPriority()
     QVERIFY(!edit(2, 9, [&listed](TFormEditWagon *e) { listed = texts(e->lbWagonItems); }, false));
     QCOMPARE(listed, names(shown));
     QCOMPARE(w->Symbols, symbols);
-    // Confirmed: the wagon takes the order shown.
+    // Confirmed without a change: the wagon keeps its text as stored too.
     QVERIFY(edit(2, 9, [](TFormEditWagon *) {}));
-    const bool daily = symbols.endsWith(" U");
-    QCOMPARE(w->Symbols, shown + (daily ? " U" : ""));
+    QCOMPARE(w->Symbols, symbols);
 }
 
 // ---------------------------------------------------------------- days of operation
@@ -715,14 +715,14 @@ void TestWagonEditor::regionalWagonHasTwoHalves()
         QVERIFY(!e->lWagonItems->isVisible());
         QCOMPARE(texts(e->lbWagonItems), names("gf"));
         QCOMPARE(texts(e->lbRegioItems), names("hn"));
-        // A regional wagon is printed without number.
-        QCOMPARE(e->eWagonNr->text(), QString());
-        QVERIFY(!e->eWagonNr->isEnabled());
+        // Imported regional wagons carry numbers: shown, and kept.
+        QCOMPARE(e->eWagonNr->text(), QString("31"));
+        QVERIFY(e->eWagonNr->isEnabled());
         QCOMPARE(e->ActiveList(), e->lbWagonItems);
         QCOMPARE(e->focusWidget(), e->btOk);
         shoot(e, "wagoneditor_regio");
     }));
-    QCOMPARE(w->No, QString());
+    QCOMPARE(w->No, QString("31"));
     QCOMPARE(w->Symbols, QString("gf"));
     QCOMPARE(w->SymbolsRegio, QString("hn"));
     QCOMPARE(w->Type, QString("i"));
@@ -759,13 +759,14 @@ void TestWagonEditor::lengthVariants_data()
     QTest::addColumn<QString>("choice");
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("widthKey"); // the drawing width the configuration gives the choice
+    QTest::addColumn<bool>("written");     // false: confirmed unchanged, the stored width stays
 
     const QStringList longOnes = {"26,4 m", "18,4 m"};
-    QTest::newRow("long to 18,4") << 2 << 9 << 0 << longOnes << "26,4 m" << "18,4 m" << 1 << "SIZE_Wagon_Long_WIDTH_1";
-    QTest::newRow("long to 26,4") << 2 << 9 << 1 << longOnes << "18,4 m" << "26,4 m" << 0 << "SIZE_Wagon_Long_WIDTH";
-    QTest::newRow("unknown index") << 2 << 9 << 7 << longOnes << "26,4 m" << "26,4 m" << 0 << "SIZE_Wagon_Long_WIDTH";
+    QTest::newRow("long to 18,4") << 2 << 9 << 0 << longOnes << "26,4 m" << "18,4 m" << 1 << "SIZE_Wagon_Long_WIDTH_1" << true;
+    QTest::newRow("long to 26,4") << 2 << 9 << 1 << longOnes << "18,4 m" << "26,4 m" << 0 << "SIZE_Wagon_Long_WIDTH" << true;
+    QTest::newRow("unknown index") << 2 << 9 << 7 << longOnes << "26,4 m" << "26,4 m" << 0 << "SIZE_Wagon_Long_WIDTH" << true;
     QTest::newRow("short") << 3 << 8 << 0 << QStringList{"13,2 m"} << "13,2 m" << "13,2 m" << 0
-                           << "SIZE_Wagon_Short_WIDTH";
+                           << "SIZE_Wagon_Short_WIDTH" << false;
 }
 
 void TestWagonEditor::lengthVariants()
@@ -778,7 +779,8 @@ void TestWagonEditor::lengthVariants()
     QFETCH(QString, choice);
     QFETCH(int, index);
     QFETCH(QString, widthKey);
-    const double width = Configuration().Real(widthKey);
+    QFETCH(bool, written);
+    const double width = written ? Configuration().Real(widthKey) : 1.0;
     QVERIFY(width > 0);
     TORWaggon *w = at(row, col);
     w->DiffWidthIndex = storedIndex;

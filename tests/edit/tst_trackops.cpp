@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
@@ -859,6 +860,11 @@ void TestTrackOps::bannerPicture()
     m_responder->fileAnswers << picture;
     trigger("SetBannerToTrack");
     QCOMPARE(m_seven->BannerFile, picture);
+    // The track's tab shows that a banner is set, and which.
+    QTabWidget *pages = m_form->PageControl();
+    QVERIFY(!pages->tabIcon(pages->currentIndex()).isNull());
+    QVERIFY(pages->tabToolTip(pages->currentIndex()).endsWith("banner.jpg"));
+    QCOMPARE(m_form->statusBar()->currentMessage(), QString("Werbebanner für Gleis 7: banner.jpg"));
     QCOMPARE(m_responder->fileRequests.size(), 1);
     const MessageResponder::FileRequest req = m_responder->fileRequests.first();
     QCOMPARE(req.directory, m_form->Config().Picturepath);

@@ -312,7 +312,8 @@ void TestPages::trainRowsCarryTrainAndMarker()
     QCOMPARE(grid->CellColor(0, 1), grey);
     QCOMPARE(grid->CellColor(49, 1), grey);
     QVERIFY(grid->CellColor(50, 1) != grey);
-    QCOMPARE(grid->ColWidth(2), 65);
+    // The numbers column takes a full seven-digit number beside its type.
+    QVERIFY(grid->ColWidth(2) > 65);
     QCOMPARE(grid->ColWidth(0), 50);
     QCOMPARE(grid->ColWidth(30), 50);
 
@@ -487,15 +488,15 @@ void TestPages::summaryPageWithoutRecord()
 
     struct Expect { int col, row; const char *text; };
     const Expect texts[] = {
-        {0, 0, "Art der Bestellung:"}, {1, 0, "(leer)"},
+        {0, 0, "Art der\r\nBestellung:"}, {1, 0, "(leer)"},
         {1, 2, "zusätzl. Sammel-HLW mit allen Zügen von allen Gleisen"}, {8, 2, ""},
         {1, 3, "(x)"}, {2, 3, "Exemplar(e) über je"}, {5, 3, "(x)"}, {6, 3, "Vitrine(n)"},
         {2, 5, "Höhe:"}, {3, 5, "(h)"}, {4, 5, "Breite:"}, {5, 5, "(b)"},
         {6, 5, "Höhe:"}, {7, 5, "(h)"}, {8, 5, "Breite:"}, {9, 5, "(b)"},
         {0, 7, "Bestell-Nr.:"}, {1, 7, "(Nummer)"}, {3, 7, "Gültigkeitszeitraum:"},
         {6, 7, "(leer)"}, {7, 7, " bis "}, {8, 7, "(leer)"},
-        {0, 10, "Gleis - Nummer"}, {1, 12, "Höhe"}, {2, 12, "Breite"},
-        {9, 10, "Einzelnes Gleis nachbestellen ( x = Ja )"}};
+        {0, 10, "Gleis -\r\nNummer"}, {1, 12, "Höhe"}, {2, 12, "Breite"},
+        {9, 10, "Einzelnes Gleis\r\nnachbestellen\r\n( x = Ja )"}};
     for (const Expect &e : texts)
         QCOMPARE(g->Cell(e.col, e.row), QString::fromUtf8(e.text));
 
@@ -518,10 +519,10 @@ void TestPages::summaryPageWithoutRecord()
     QCOMPARE(g->CellColor(0, 8), g->palette().color(QPalette::Base));
     QCOMPARE(g->CellFontColor(0, 9), QColor(Qt::black));
     QCOMPARE(g->CellColor(4, 11), QColor(Qt::blue));
-    QCOMPARE(g->ColWidth(0), 80);
+    QCOMPARE(g->ColWidth(0), 110);
     QCOMPARE(g->ColWidth(5), 50);
     QCOMPARE(g->ColWidth(8), 90);
-    QCOMPARE(g->ColWidth(9), 60);
+    QCOMPARE(g->ColWidth(9), 100);
     QCOMPARE(g->RowHeightAt(10), presenter().RowHeight);
 }
 
@@ -675,6 +676,7 @@ void TestPages::redrawTrainRowWithMainWindow()
     track->Trains = {a, b};
     build(pc, {track});
     HtmlGrid *grid = track->Grid;
+    const QString builtNotes = grid->Cell(3, 3);
 
     grid->SetCell(40, 3, QStringLiteral("Rest"));
     grid->SetCellObject(0, 3, nullptr);
@@ -686,8 +688,9 @@ void TestPages::redrawTrainRowWithMainWindow()
     QCOMPARE(b->GridRow, 3);
     QCOMPARE(grid->Cell(0, 3), QStringLiteral("7"));
     QCOMPARE(b->Marker, QStringLiteral("7"));
-    // A row written alone shows the notes as they are when the train has no name.
-    QCOMPARE(grid->Cell(3, 3), QStringLiteral("Mo-Fr"));
+    // A row written alone shows the notes as the page build writes them.
+    QCOMPARE(grid->Cell(3, 3), builtNotes);
+    QVERIFY(HtmlGrid::PlainText(builtNotes).contains("Mo-Fr"));
     QCOMPARE(b->Waggons().at(0)->GridRow, 3);
     QCOMPARE(b->Waggons().at(0)->GridCol, 7);
     QVERIFY(!grid->Cell(7, 3).isEmpty());

@@ -144,6 +144,8 @@ void TestRecovery::crashedEditorOffersItsCopy()
     QVERIFY(m_fx.form->Modified());
     QCOMPARE(m_fx.form->ModifiedIndicator()->text(), QString("Geändert"));
     QVERIFY(QFileInfo::exists(m_fx.form->RecoveryCopyPath()));
+    // The schema the reading needed does not stay behind among the copies.
+    QVERIFY(!QFileInfo::exists(QFileInfo(m_fx.form->RecoveryCopyPath()).absolutePath() + "/haltweis.xsd"));
 
     // Saved, the copy is gone and nothing is offered at the next start.
     QVERIFY(m_fx.form->SaveTransferFile(m_docs.filePath("gerettet.xml")));

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
+#include <QLabel>
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QTimer>
@@ -32,6 +34,7 @@ private slots:
     void backupDirFollowsEnvironment();
     void scriptedResponderRecordsAndAnswers();
     void fileDialogsStartInAFolderThatExists();
+    void boxesShowTextAsTyped();
     void radioGroupFillsColumnByColumn();
     void ghostscriptLibraryAmongTheSystemLibraries();
     void memoryRegistryNamesAndSizes();
@@ -195,6 +198,49 @@ void TestPlatform::fileDialogsStartInAFolderThatExists()
         QVERIFY(seen);
         QCOMPARE(folder, QDir(dir.path()).absolutePath());
         QVERIFY2(name.isEmpty() || name == "*.csv", qPrintable(name));
+    }
+}
+
+void TestPlatform::boxesShowTextAsTyped()
+{
+    // An order entry named "7<b>&" is shown as typed, not as bold markup.
+    const QString text = QStringLiteral("7<b>&");
+    GuiResponder gui;
+    for (int kind = 0; kind < 3; ++kind) {
+        QString shownAs;
+        bool plain = false;
+        int width = 0, needed = 0;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            // A short text ("Druck beendet !") still leaves the caption whole in a title bar.
+            QFont titleFont = QApplication::font();
+            titleFont.setBold(true);
+            titleFont.setPointSize(qMax(10, titleFont.pointSize()));
+            width = box->width();
+            needed = QFontMetrics(titleFont).horizontalAdvance(box->windowTitle()) + 100;
+            for (QLabel *label : box->findChildren<QLabel *>())
+                if (label->text().contains(QLatin1String("7<b>&"))) {
+                    shownAs = label->text();
+                    plain = label->textFormat() == Qt::PlainText;
+                }
+            if (auto *dialog = qobject_cast<QDialog *>(box))
+                dialog->reject();
+        });
+        poll.start(20);
+        QString value;
+        if (kind == 0)
+            gui.Show(MessageResponder::Kind::Error, text);
+        else if (kind == 1)
+            gui.Confirm(text);
+        else
+            gui.InputQuery(QStringLiteral("Eingabe"), text, value);
+        QCOMPARE(shownAs, text);
+        QVERIFY2(plain, qPrintable(QString::number(kind)));
+        if (kind < 2)
+            QVERIFY2(width >= needed, qPrintable(QString("%1 < %2").arg(width).arg(needed)));
     }
 }
 

@@ -373,6 +373,15 @@ void TestOrders::onlyOneCollectiveEntry()
     QCOMPARE(record()->RowCount(), 1);
     QCOMPARE(record()->RowAt(0)->PaperFormat_Height, 1000.0);
     QVERIFY(responder()->records.isEmpty());
+    // Nor through track "0" on the other tab; there the user is told why.
+    w->PageControl1->setCurrentWidget(w->tsVitrine);
+    fillEntry(w, "0", {"500", "300", "450", "250", "2"});
+    QTest::mouseClick(w->btTakeOver, Qt::LeftButton);
+    QCOMPARE(record()->RowCount(), 1);
+    QCOMPARE(record()->RowAt(0)->PaperFormat_Height, 1000.0);
+    QCOMPARE(responder()->Texts(MessageResponder::Kind::Error),
+             QStringList{"Es gibt bereits eine Sammel-HLTW-Bestellung (Gleis 0) !"});
+    QVERIFY(TFormVitrine::IsMarked(w->eTrack));
 }
 
 void TestOrders::deletionAsksByTrack_data()

@@ -360,8 +360,8 @@ private slots:
         const QString path = newFolder() + QStringLiteral("/out.xml");
         QVERIFY(save(path, tracks));
         QVERIFY(r.records.isEmpty());
-        // The timeless train now holds the stored "no time".
-        QCOMPARE(tracks[0]->Trains[0]->Time, QStringLiteral("99.99"));
+        // The file says "no time" (below); the document keeps its blank time as it was.
+        QCOMPARE(tracks[0]->Trains[0]->Time, QString("  "));
         QCOMPARE(tracks[1]->Trains.size(), size_t(1));
         freeTracks(tracks);
 
