@@ -1,7 +1,10 @@
 #include "print/PageItems.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
+#include <unordered_map>
 
 void PaintItems(QPainter &painter, const QList<PageItem> &items, double pixelsPerMm)
 {
@@ -18,17 +21,10 @@ void PaintItems(QPainter &painter, const QList<PageItem> &items, double pixelsPe
         case PageItem::Label: {
             if (item.text.isEmpty())
                 break;
-            QFont font(item.fontFamily);
-            // Points are 1/72 inch; the device is addressed in pixels at the given resolution.
-            font.setPixelSize(qMax(1, qRound(item.fontPt * 25.4 / 72.0 * pixelsPerMm)));
-            font.setBold(item.bold);
-            font.setItalic(item.italic);
-            painter.setFont(font);
+            painter.setFont(LabelFont(item, pixelsPerMm));
             painter.setPen(item.fontColor);
             painter.setBrush(Qt::NoBrush);
-            int flags = int(item.alignment) | Qt::TextDontClip;
-            if (item.wordWrap)
-                flags |= Qt::TextWordWrap;
+            const int flags = LabelFlags(item);
             QRectF box = r;
             // A label without a box grows from its top left corner.
             if (box.width() <= 0)
@@ -45,4 +41,63 @@ void PaintItems(QPainter &painter, const QList<PageItem> &items, double pixelsPe
         }
     }
     painter.restore();
+}
+
+QFont LabelFont(const PageItem &item, double pixelsPerMm)
+{
+    QFont font(item.fontFamily);
+    // Points are 1/72 inch; the device is addressed in pixels at the given resolution.
+    font.setPixelSize(qMax(1, qRound(item.fontPt * 25.4 / 72.0 * pixelsPerMm)));
+    font.setBold(item.bold);
+    font.setItalic(item.italic);
+    // Without shaping Latin text keeps one glyph per letter: no "ff" ligature breaks a search.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+int LabelFlags(const PageItem &item)
+{
+    int flags = int(item.alignment) | Qt::TextDontClip;
+    if (item.wordWrap)
+        flags |= Qt::TextWordWrap;
+    return flags;
+}
+
+QRectF LabelTextRect(const PageItem &item)
+{
+    if (item.kind != PageItem::Label || item.text.isEmpty())
+        return QRectF();
+    // Measured at a fine resolution and scaled back; the metrics of one font are kept.
+    constexpr double kPixelsPerMm = 20;
+    struct Key {
+        QString family;
+        int pixels;
+        bool bold, italic;
+        bool operator==(const Key &o) const
+        {
+            return pixels == o.pixels && bold == o.bold && italic == o.italic && family == o.family;
+        }
+    };
+    struct KeyHash {
+        size_t operator()(const Key &k) const
+        {
+            return qHash(k.family) ^ (size_t(k.pixels) << 2) ^ (k.bold ? 1 : 0) ^ (k.italic ? 2 : 0);
+        }
+    };
+    thread_local std::unordered_map<Key, QFontMetricsF, KeyHash> metricsCache;
+    const QFont font = LabelFont(item, kPixelsPerMm);
+    const Key key{item.fontFamily, font.pixelSize(), item.bold, item.italic};
+    auto it = metricsCache.find(key);
+    if (it == metricsCache.end())
+        it = metricsCache.emplace(key, QFontMetricsF(font)).first;
+    const QFontMetricsF &metrics = it->second;
+    QRectF box(item.mm.left() * kPixelsPerMm, item.mm.top() * kPixelsPerMm, item.mm.width() * kPixelsPerMm,
+               item.mm.height() * kPixelsPerMm);
+    if (box.width() <= 0)
+        box.setWidth(1e6);
+    if (box.height() <= 0)
+        box.setHeight(1e6);
+    const QRectF r = metrics.boundingRect(box, LabelFlags(item), item.text);
+    return QRectF(r.left() / kPixelsPerMm, r.top() / kPixelsPerMm, r.width() / kPixelsPerMm,
+                  r.height() / kPixelsPerMm);
 }
