@@ -50,8 +50,9 @@ QFont LabelFont(const PageItem &item, double pixelsPerMm)
     font.setPixelSize(qMax(1, qRound(item.fontPt * 25.4 / 72.0 * pixelsPerMm)));
     font.setBold(item.bold);
     font.setItalic(item.italic);
-    // Without shaping Latin text keeps one glyph per letter: no "ff" ligature breaks a search.
-    font.setStyleStrategy(QFont::PreferNoShaping);
+    // Any letter spacing turns the ligatures off (kerning stays), so "ff" stays two letters that
+    // a search finds; 1/64 pixel is the smallest step and changes no width that matters.
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0 / 64);
     return font;
 }
 

@@ -158,8 +158,7 @@ TScaleResult ComputeScale(const TPrintSettings &settings, int trainCount, const 
         return result;
     const double available =
         h - report.Legend - report.Header - report.Footer - report.Top - report.Bottom - report.Banner;
-    // Whole rows only: a row rounded up would not fit and start a sheet of its own.
-    const double fit = std::fabs(std::floor(available / report.Row));
+    const double fit = std::fabs(roundEven(available / report.Row));
     const int count = qMin(settings.Collective ? int(qMin(fit, 1e6)) : trainCount, n);
     if (count <= 0)
         return result;

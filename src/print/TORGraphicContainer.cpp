@@ -186,9 +186,11 @@ struct TORGraphicContainer::Builder {
         // White on the dark class colours; on a light one (first class yellow) it would vanish.
         if (kind != WagonKind::Short && row && *row->number) {
             PageItem &digit = label(g("BACKGROUNDWAGON_LABLE_LEFT_LONG"), g("BACKGROUNDWAGON_LABLE_TOP_LONG"),
-                                    QLatin1String(row->number), kArial, 12, PosterCheck::ReadableOn(fill, black()));
+                                    QLatin1String(row->number), kArial, 12,
+                                    PosterCheck::ReadableOn(body.isEmpty() ? QColor(Qt::white) : fill, black()));
             digit.role = PageItem::ClassNumber;
-            digit.box = body;
+            if (!body.isEmpty())
+                digit.box = body;
         }
 
         // The upper deck of class "i" comes before the number, which must stay on top.
