@@ -4,7 +4,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
-#include <unordered_map>
+#include <memory>
 
 void PaintItems(QPainter &painter, const QList<PageItem> &items, double pixelsPerMm)
 {
@@ -68,37 +68,37 @@ QRectF LabelTextRect(const PageItem &item)
 {
     if (item.kind != PageItem::Label || item.text.isEmpty())
         return QRectF();
-    // Measured at a fine resolution and scaled back; the metrics of one font are kept.
+    // Measured at a fine resolution and scaled back. A poster repeats most of its texts (wagon
+    // numbers, stations, headings), so the laid-out size is kept per font, box and text.
     constexpr double kPixelsPerMm = 20;
-    struct Key {
-        QString family;
-        int pixels;
-        bool bold, italic;
-        bool operator==(const Key &o) const
-        {
-            return pixels == o.pixels && bold == o.bold && italic == o.italic && family == o.family;
-        }
-    };
-    struct KeyHash {
-        size_t operator()(const Key &k) const
-        {
-            return qHash(k.family) ^ (size_t(k.pixels) << 2) ^ (k.bold ? 1 : 0) ^ (k.italic ? 2 : 0);
-        }
-    };
-    thread_local std::unordered_map<Key, QFontMetricsF, KeyHash> metricsCache;
-    const QFont font = LabelFont(item, kPixelsPerMm);
-    const Key key{item.fontFamily, font.pixelSize(), item.bold, item.italic};
-    auto it = metricsCache.find(key);
-    if (it == metricsCache.end())
-        it = metricsCache.emplace(key, QFontMetricsF(font)).first;
-    const QFontMetricsF &metrics = it->second;
-    QRectF box(item.mm.left() * kPixelsPerMm, item.mm.top() * kPixelsPerMm, item.mm.width() * kPixelsPerMm,
-               item.mm.height() * kPixelsPerMm);
-    if (box.width() <= 0)
-        box.setWidth(1e6);
-    if (box.height() <= 0)
-        box.setHeight(1e6);
-    const QRectF r = metrics.boundingRect(box, LabelFlags(item), item.text);
-    return QRectF(r.left() / kPixelsPerMm, r.top() / kPixelsPerMm, r.width() / kPixelsPerMm,
-                  r.height() / kPixelsPerMm);
+    const int pixels = qMax(1, qRound(item.fontPt * 25.4 / 72.0 * kPixelsPerMm));
+    const int flags = LabelFlags(item);
+    const double boxW = item.mm.width() > 0 ? item.mm.width() * kPixelsPerMm : 1e6;
+    const double boxH = item.mm.height() > 0 ? item.mm.height() * kPixelsPerMm : 1e6;
+    QString key;
+    key.reserve(item.fontFamily.size() + item.text.size() + 48);
+    key += item.fontFamily;
+    key += QLatin1Char('\x1f') + QString::number(pixels) + QLatin1Char(item.bold ? 'b' : '-')
+           + QLatin1Char(item.italic ? 'i' : '-') + QString::number(flags) + QLatin1Char('/')
+           + QString::number(boxW, 'g', 8) + QLatin1Char('x') + QString::number(boxH, 'g', 8) + QLatin1Char('\x1f');
+    key += item.text;
+    thread_local QHash<QString, QRectF> sizes;        // text rect relative to the box, in pixels
+    thread_local QHash<QString, std::shared_ptr<QFontMetricsF>> metricsOf;
+    auto it = sizes.constFind(key);
+    QRectF r;
+    if (it != sizes.constEnd()) {
+        r = it.value();
+    } else {
+        const QString fontKey = item.fontFamily + QLatin1Char('\x1f') + QString::number(pixels)
+                                + QLatin1Char(item.bold ? 'b' : '-') + QLatin1Char(item.italic ? 'i' : '-');
+        std::shared_ptr<QFontMetricsF> &metrics = metricsOf[fontKey];
+        if (!metrics)
+            metrics = std::make_shared<QFontMetricsF>(LabelFont(item, kPixelsPerMm));
+        r = metrics->boundingRect(QRectF(0, 0, boxW, boxH), flags, item.text);
+        if (sizes.size() > 200000)
+            sizes.clear();
+        sizes.insert(key, r);
+    }
+    return QRectF(item.mm.left() + r.left() / kPixelsPerMm, item.mm.top() + r.top() / kPixelsPerMm,
+                  r.width() / kPixelsPerMm, r.height() / kPixelsPerMm);
 }

@@ -40,6 +40,7 @@ private slots:
     void checkFindsWhatPrintingWarnsAbout_data();
     void checkFindsWhatPrintingWarnsAbout();
     void storeIsNoPoster();
+    void generatedStationIsClean();
 
 private:
     struct Result {
@@ -88,6 +89,29 @@ void TestCommandLine::checkFindsWhatPrintingWarnsAbout()
     QVERIFY(QFileInfo(pdf).size() > 0);
     for (const QString &f : findings)
         QVERIFY2(printed.err.contains("Warnung: " + f), qPrintable(f));
+}
+
+void TestCommandLine::generatedStationIsClean()
+{
+    const QString python = QStandardPaths::findExecutable("python3", {"/usr/bin"});
+    if (python.isEmpty())
+        QSKIP("python3 is not installed");
+    QTemporaryDir dir;
+    const QString raw = dir.filePath("gross.csv");
+    QProcess gen;
+    gen.start(python, {HALTWEISER_SOURCE_DIR "/tools/make_raw_data.py", "--records", "400", "--tracks", "1",
+                       "--out", raw});
+    QVERIFY(gen.waitForFinished(120000) && gen.exitCode() == 0);
+    // Several hundred trains on one track, over several sheets.
+    for (const QStringList &options : {QStringList{"--language", "0"}, QStringList{"--language", "3"},
+                                       QStringList{"--language", "1", "--no-header", "--no-legend"},
+                                       QStringList{"--language", "2", "--eps-banner",
+                                                   HALTWEISER_SOURCE_DIR "/examples/werbebanner_mannheim.eps"}}) {
+        const Result r = run(program(), QStringList{"--import", raw, "--distribute", "--check", "--all"} + options,
+                             sandbox(dir));
+        QVERIFY2(r.code == 0, qPrintable(options.join(' ') + "\n" + r.out.right(2000)));
+        QVERIFY(!r.out.contains("Blatt "));
+    }
 }
 
 void TestCommandLine::storeIsNoPoster()
