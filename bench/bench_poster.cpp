@@ -12,11 +12,11 @@
 //                                "N layout_ms pdf_ms peak_KiB bytes pages check_ms findings"
 //
 // Figures on the development machine (release build, fastest of 3; logo and legend included):
-//   trains  layout ms  pdf ms  peak KiB  PDF bytes  pages
-//       56       29       46     35132     153451      1
-//      112       64       62     37828     190624      2
-//      200       86       87     41640     250341      3
-//      400      126      151     50996     383890      5
+//   trains  layout ms  pdf ms  peak KiB  PDF bytes  pages  check ms  % print  findings
+//       56       34       39     36852     153962      1       11     15.7         0
+//      112       75       55     41256     191847      2       16     12.6         0
+//      200      104       83     47004     252189      3       22     11.9         0
+//      400      152      142     59772     387142      5       37     12.5         0
 #include "BenchSupport.h"
 #include "app/TConfiguration.h"
 #include "app/TORMain.h"
