@@ -1,19 +1,22 @@
 // Poster printing: one track of N trains laid out and written to PDF.
 //
 // Each size runs in a process of its own so that its peak memory is its own. Per size it prints
-// the layout time (symbols and item list), the PDF writing time, the peak resident size and the
-// file size. Targets: a poster of 56 trains in well under a second in a release build and under
-// 1 MB; time and memory linear in the trains (compare the N and 2N figures).
+// the layout time (symbols and item list), the PDF writing time, the peak resident size, the
+// file size, and the time of the poster check over the laid-out items with its share of the
+// print (layout + PDF). Targets: a poster of 56 trains in well under a second in a release build
+// and under 1 MB; time and memory linear in the trains (compare the N and 2N figures); the check
+// (--check adds it to the layout) under 20 % of the print.
 //
 //   bench_poster                 sizes 56, 112, 200, 400
-//   bench_poster --one N [--keep FILE]   one process: "N layout_ms pdf_ms peak_KiB bytes pages"
+//   bench_poster --one N [--keep FILE]   one process:
+//                                "N layout_ms pdf_ms peak_KiB bytes pages check_ms findings"
 //
 // Figures on the development machine (release build, fastest of 3; logo and legend included):
-//   trains  layout ms  pdf ms  peak KiB  PDF bytes  pages
-//       56       29       46     35132     153451      1
-//      112       64       62     37828     190624      2
-//      200       86       87     41640     250341      3
-//      400      126      151     50996     383890      5
+//   trains  layout ms  pdf ms  peak KiB  PDF bytes  pages  check ms  % print  findings
+//       56       34       39     36852     153962      1       11     15.7         0
+//      112       75       55     41256     191847      2       16     12.6         0
+//      200      104       83     47004     252189      3       22     11.9         0
+//      400      152      142     59772     387142      5       37     12.5         0
 #include "BenchSupport.h"
 #include "app/TConfiguration.h"
 #include "app/TORMain.h"
@@ -23,6 +26,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Fonts.h"
 #include "platform/Messages.h"
+#include "print/PosterCheck.h"
 #include "print/PosterJob.h"
 #include "print/TPrintForm.h"
 #include "showcase/TORShowCase.h"
@@ -110,14 +114,17 @@ int one(int trains, const QString &keep)
     if (!PosterJob::BuildPages(Configuration(), &sc, settings, {track.get()}, pages))
         return 1;
     const double layoutMs = t.nsecsElapsed() / 1e6;
+    t.restart();
+    const QStringList findings = PosterCheck::Check(pages);
+    const double checkMs = t.nsecsElapsed() / 1e6;
     QTemporaryDir dir;
     const QString file = keep.isEmpty() ? dir.filePath(QStringLiteral("poster.pdf")) : keep;
     t.restart();
     if (!PrintPagesToPdf(pages, file))
         return 1;
     const double pdfMs = t.nsecsElapsed() / 1e6;
-    std::printf("%d %.1f %.1f %lld %lld %lld\n", trains, layoutMs, pdfMs, peakKiB(),
-                (long long)QFileInfo(file).size(), (long long)pages.size());
+    std::printf("%d %.1f %.1f %lld %lld %lld %.1f %lld\n", trains, layoutMs, pdfMs, peakKiB(),
+                (long long)QFileInfo(file).size(), (long long)pages.size(), checkMs, (long long)findings.size());
     return 0;
 }
 
@@ -137,7 +144,8 @@ int main(int argc, char **argv)
         return one(qBound(1, args[2].toInt(), 100000),
                    args.size() >= 5 && args[3] == QLatin1String("--keep") ? args[4] : QString());
 
-    std::printf("%8s %10s %10s %10s %10s %6s\n", "trains", "layout ms", "pdf ms", "peak KiB", "PDF bytes", "pages");
+    std::printf("%8s %10s %10s %10s %10s %6s %10s %8s %9s\n", "trains", "layout ms", "pdf ms", "peak KiB",
+                "PDF bytes", "pages", "check ms", "% print", "findings");
     for (int n : {56, 112, 200, 400}) {
         double bestLayout = 1e18, bestPdf = 1e18;
         QList<QByteArray> f;
@@ -149,7 +157,7 @@ int main(int argc, char **argv)
                 return 1;
             }
             const QList<QByteArray> fields = p.readAllStandardOutput().trimmed().split(' ');
-            if (fields.size() < 6)
+            if (fields.size() < 8)
                 return 1;
             if (fields[1].toDouble() + fields[2].toDouble() < bestLayout + bestPdf) {
                 bestLayout = fields[1].toDouble();
@@ -157,8 +165,10 @@ int main(int argc, char **argv)
                 f = fields;
             }
         }
-        std::printf("%8d %10.1f %10.1f %10s %10s %6s\n", n, bestLayout, bestPdf, f[3].constData(), f[4].constData(),
-                    f[5].constData());
+        const double checkMs = f[6].toDouble();
+        std::printf("%8d %10.1f %10.1f %10s %10s %6s %10.1f %8.1f %9s\n", n, bestLayout, bestPdf, f[3].constData(),
+                    f[4].constData(), f[5].constData(), checkMs, checkMs * 100 / (bestLayout + bestPdf),
+                    f[7].constData());
     }
     return 0;
 }

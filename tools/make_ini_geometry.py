@@ -45,15 +45,19 @@ SLOTS = {
     # short coach: two rows of two; with a wagon number POS1/POS2 move to POS3/POS4
     ("SHORT", "ICON_"): [(1.2, UPPER_ROW), (7.6, UPPER_ROW), (1.2, LOWER_ROW), (7.6, LOWER_ROW)],
     ("SHORT", "ICON_REGIO_BOTTOM_"): [(1.2, DECK_DOWN), (7.6, DECK_DOWN), (1.2, DECK_DOWN), (7.6, DECK_DOWN)],
-    ("SHORT", "ICON_REGIO_TOP_"): [(1.2, DECK_UP), (7.6, DECK_UP), (1.2, DECK_UP), (7.6, DECK_UP)],
+    # upper deck: left and right of the wagon number field (5,2 .. 12,0 mm)
+    ("SHORT", "ICON_REGIO_TOP_"): [(0.6 / X, DECK_UP), (12.4 / X, DECK_UP), (0.6 / X, DECK_UP), (12.4 / X, DECK_UP)],
     # 18,4 m coach: class digit top left, so the top row starts further right
     ("SHORT18", "ICON_"): [(5.4, UPPER_ROW), (10.6, UPPER_ROW), (1.2, LOWER_ROW), (6.4, LOWER_ROW)],
     ("SHORT18", "ICON_REGIO_BOTTOM_"): [(0.2, DECK_DOWN), (4.8, DECK_DOWN), (9.4, DECK_DOWN), (14.0, DECK_DOWN)],
-    ("SHORT18", "ICON_REGIO_TOP_"): [(4.8, DECK_UP), (9.4, DECK_UP), (14.0, DECK_UP), (14.0, DECK_UP)],
+    # upper deck: between the class digit and the number field (13,2 .. 21,2 mm); 3 and 4 only
+    # without a number
+    ("SHORT18", "ICON_REGIO_TOP_"): [(4.0 / X, DECK_UP), (8.6 / X, DECK_UP), (14.0, DECK_UP), (14.0, DECK_UP)],
     # long coach: class digit and wagon number on top, pictograms along the bottom
     ("LONG", "ICON_"): [(1.0, LOWER_ROW), (7.0, LOWER_ROW), (13.0, LOWER_ROW), (19.0, LOWER_ROW)],
     ("LONG", "ICON_REGIO_BOTTOM_"): [(1.0, DECK_DOWN), (7.0, DECK_DOWN), (13.0, DECK_DOWN), (19.0, DECK_DOWN)],
-    ("LONG", "ICON_REGIO_TOP_"): [(5.4, DECK_UP), (10.6, DECK_UP), (15.8, DECK_UP), (21.0, DECK_UP)],
+    # upper deck: two on each side of the number field (13,2 .. 21,2 mm)
+    ("LONG", "ICON_REGIO_TOP_"): [(4.0 / X, DECK_UP), (8.6 / X, DECK_UP), (21.6 / X, DECK_UP), (26.2 / X, DECK_UP)],
 }
 
 
@@ -229,7 +233,7 @@ TRAINTYPES = [
     ("TGV", "Train à Grande Vitesse", "100-60-0-20"),
     ("THA", "Thalys", "0-100-60-30"),
     ("EST", "Eurostar", "100-70-0-30"),
-    ("FLX", "Flixtrain", "50-0-100-0"),
+    ("FLX", "Flixtrain", "60-0-100-45"),
     ("WB", "WESTbahn", "100-30-0-30"),
     ("EN", "EuroNight", "100-80-0-50"),
     ("NJ", "Nightjet", "100-80-0-50"),
@@ -242,7 +246,7 @@ TRAINTYPES = [
     ("ALX", "alex", "0-0-0-100"),
     ("NWB", "NordWestBahn", "0-0-0-100"),
     ("RB", "Regionalbahn", "0-0-0-100"),
-    ("S", "S-Bahn", "80-0-100-0"),
+    ("S", "S-Bahn", "100-0-100-45"),
 ]
 
 # Only TGV: its coaches are drawn with the alternative length (index 1) both after import and
@@ -351,10 +355,13 @@ def build():
     add("PostScriptPrinterName=Haltweiser PostScript")
     add("OutputPath=~/Haltweiser/Export/Haltweiser_Plakat_EPS.ps")
     add("PDFPath=~/Haltweiser/Export/Haltweiser_Plakat_EPS.pdf")
-    add("EPS_TOP=90")
+    add("; Werbebanner (Millimeter auf dem Blatt): linke Kante = linker Rand + EPS_LEFT, untere Kante =")
+    add("; Blatthöhe x EPS_TOP / 1000 von oben; EPS_SCALE1/2 = mm je Einheit der EPS-Datei bei 100 %")
+    add("; Plakatmaßstab, waagrecht und senkrecht (0,3528: Originalgröße einer in Punkt gezeichneten Datei).")
+    add("EPS_TOP=997")
     add("EPS_LEFT=0")
-    add("EPS_SCALE1=100")
-    add("EPS_SCALE2=100")
+    add("EPS_SCALE1=1")
+    add("EPS_SCALE2=1")
     add("PDFOUT=0")
     add("")
     add("[REPORTSETTINGS]")

@@ -12,6 +12,7 @@
 #include "platform/Messages.h"
 #include "platform/OutputFile.h"
 #include "platform/PostScriptPrinter.h"
+#include "print/PosterCheck.h"
 #include "print/PosterJob.h"
 #include "print/TOREPS.h"
 #include "showcase/ShowcaseOrder.h"
@@ -59,6 +60,7 @@ struct Options {
     QString sortBy; // "time", "number" or empty
     // Posters
     QString pdfFile;
+    bool check = false;     // check the posters instead of (or besides) printing them
     QString track;
     bool allTracks = false;
     bool collective = false;
@@ -197,6 +199,8 @@ bool parse(const QStringList &args, Options &o, QString &error)
                 return false;
             }
             o.pdfFile = args[++i];
+        } else if (a == QLatin1String("--check")) {
+            o.check = true;
         } else if (a == QLatin1String("--track")) {
             if (i + 1 >= args.size() || args[i + 1].trimmed().isEmpty()) {
                 error = QStringLiteral("--track erwartet einen Gleisnamen (etwa \"Gleis 5\")");
@@ -246,13 +250,18 @@ bool parse(const QStringList &args, Options &o, QString &error)
     const bool posterOption = !o.track.isEmpty() || o.allTracks || o.collective || o.language != 0
                               || o.noHeader || o.noLegend || o.dinA4 || o.stretchGiven
                               || !o.height.isEmpty() || !o.width.isEmpty() || o.trains > 0 || o.epsGiven;
-    if (posterOption && o.pdfFile.isEmpty()) {
+    if (posterOption && o.pdfFile.isEmpty() && !o.check) {
         error = QStringLiteral("--track, --all, --collective, --language, --no-header, --no-legend, --din-a4, "
-                               "--stretch, --height, --width, --trains und --eps-banner gelten nur mit --pdf");
+                               "--stretch, --height, --width, --trains und --eps-banner gelten nur mit --pdf "
+                               "oder --check");
         return false;
     }
     if (!o.pdfFile.isEmpty() && !document) {
         error = QStringLiteral("--pdf braucht --import oder --open");
+        return false;
+    }
+    if (o.check && !document) {
+        error = QStringLiteral("--check braucht --import oder --open");
         return false;
     }
     if (int(!o.track.isEmpty()) + int(o.allTracks) + int(o.collective) > 1) {
@@ -332,8 +341,16 @@ bool printWithBanner(const Options &o, const TConfiguration &cfg, const TPrintSe
     return true;
 }
 
-// Prints the posters the options ask for into one PDF file.
-bool printPosters(const Options &o, TMainForm *form)
+// A page that is no track: its posters cannot be printed, as in the window.
+bool isNoTrack(const QString &name)
+{
+    return name == QLatin1String(TORDataToGrid::TrainStoreName)
+           || name == QLatin1String(TORDataToGrid::ShowcasePageName);
+}
+
+// Prints the posters the options ask for into one PDF file and/or checks them. Returns 0 when
+// done (and clean), 3 when the check found something, 1 on failure.
+int printPosters(const Options &o, TMainForm *form)
 {
     TORDataToGrid &presenter = TORDataToGrid::Instance();
     QList<TORTrack *> all;
@@ -357,6 +374,8 @@ bool printPosters(const Options &o, TMainForm *form)
     if (o.trains > 0)
         settings.MaxRowsText = QString::number(o.trains);
     settings.CommittedMaxRows = settings.MaxRowsText.toInt();
+    if (o.epsGiven)
+        settings.BannerFile = o.epsBanner;
 
     QList<TORTrack *> tracks;
     if (o.collective) {
@@ -364,28 +383,32 @@ bool printPosters(const Options &o, TMainForm *form)
         tracks = PosterJob::CollectiveTracks(presenter.ShowCase(), all);
     } else if (o.allTracks) {
         for (TORTrack *t : all)
-            if (t && !t->Trains.empty())
+            if (t && !t->Trains.empty() && !isNoTrack(t->No))
                 tracks << t;
     } else if (!o.track.isEmpty()) {
+        if (isNoTrack(o.track)) {
+            Messages::Information(PosterJob::MsgNoPage());
+            return 1;
+        }
         TORTrack *t = TORMain::Instance().FindTrackByName(o.track);
         if (!t) {
             QStringList names;
             for (const TORTrack *x : all)
                 names << x->No;
             err(QStringLiteral("Gleis nicht gefunden: %1 (vorhanden: %2)").arg(o.track, names.join(QStringLiteral(", "))));
-            return false;
+            return 1;
         }
         tracks << t;
     } else {
         for (TORTrack *t : all)
-            if (t && !t->Trains.empty()) {
+            if (t && !t->Trains.empty() && !isNoTrack(t->No)) {
                 tracks << t;
                 break;
             }
     }
     if (tracks.isEmpty() && !o.collective) {
         err(QStringLiteral("Kein Gleis mit Zügen zu drucken."));
-        return false;
+        return 1;
     }
     if (!OutputFile::MayWrite(o.pdfFile)) {
         err(QStringLiteral("PDF-Datei wurde nicht geschrieben: %1").arg(o.pdfFile));
@@ -395,14 +418,25 @@ bool printPosters(const Options &o, TMainForm *form)
     QList<TScaleResult> pageScales;
     if (!PosterJob::BuildPages(form->Config(), presenter.ShowCase(), settings, tracks, pages, &pageScales)) {
         err(PosterJob::MsgPrintFailed());
-        return false;
+        return 1;
+    }
+    const QStringList findings = PosterCheck::Check(pages);
+    if (o.check) {
+        for (const QString &line : findings)
+            out(line + QLatin1Char('\n'));
+        if (o.pdfFile.isEmpty())
+            return findings.isEmpty() ? 0 : 3;
+    } else {
+        // Printed all the same: the poster may be wanted as it is.
+        for (const QString &line : findings)
+            err(QStringLiteral("Warnung: ") + line);
     }
     if (o.epsGiven) {
         if (!printWithBanner(o, form->Config(), settings, tracks, pages, pageScales))
-            return false;
+            return 1;
     } else if (!PrintPagesToPdf(pages, o.pdfFile)) {
         err(QStringLiteral("PDF-Datei konnte nicht geschrieben werden: %1").arg(o.pdfFile));
-        return false;
+        return 1;
     }
     QStringList names;
     for (const TORTrack *t : tracks)
@@ -412,7 +446,7 @@ bool printPosters(const Options &o, TMainForm *form)
             .arg(pages.size())
             .arg(pages.size() == 1 ? QStringLiteral("Seite") : QStringLiteral("Seiten"))
             .arg(names.join(QStringLiteral(", "))));
-    return true;
+    return o.check && !findings.isEmpty() ? 3 : 0;
 }
 } // namespace
 
@@ -465,7 +499,10 @@ QString HelpText()
         "                  zu machen)\n"
         "\n"
         "Plakate (nach allen Schritten oben):\n"
-        "  --pdf DATEI     die Plakate des Dokuments in eine PDF-Datei drucken\n"
+        "  --pdf DATEI     die Plakate des Dokuments in eine PDF-Datei drucken; Befunde der\n"
+        "                  Plakatprüfung erscheinen als Warnungen\n"
+        "  --check         die Plakate prüfen (dieselben Optionen wie --pdf): je Befund eine Zeile,\n"
+        "                  Rückgabewert 3 bei Befunden, 0 ohne\n"
         "  --track NAME    nur dieses Gleis (Standard: das erste Gleis mit Zügen)\n"
         "  --all           jedes Gleis mit Zügen, eines nach dem anderen\n"
         "  --collective    das Sammelplakat der Gleise, die in der Vitrinenangabe dafür markiert sind\n"
@@ -595,8 +632,11 @@ int Run(const QStringList &arguments)
         }
         out(QStringLiteral("Exportiert: %1\n").arg(QFileInfo(o.exportOrderFile).absoluteFilePath()));
     }
-    if (!o.pdfFile.isEmpty() && !printPosters(o, form.get()))
-        return 1;
+    if (!o.pdfFile.isEmpty() || o.check) {
+        const int posters = printPosters(o, form.get());
+        if (posters != 0)
+            return posters;
+    }
     if (o.edit) {
         // From here on the user answers: the window's own message boxes, the recovery copies
         // and the recent files of the editor.

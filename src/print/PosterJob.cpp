@@ -10,6 +10,7 @@
 #include "showcase/TORShowCase.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -92,6 +93,49 @@ TEpsPlacement EpsPlacement(const TConfiguration &cfg, const TPrintSettings &sett
     return p;
 }
 
+namespace {
+// The bounding box (llx, lly, urx, ury) of an EPS file, from its header comment.
+bool boundingBox(const QString &file, QRectF &box)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(64 * 1024);
+    static const QByteArray key("%%BoundingBox:");
+    for (qsizetype at = head.indexOf(key); at >= 0; at = head.indexOf(key, at + 1)) {
+        qsizetype end = head.indexOf('\n', at);
+        if (end < 0)
+            end = head.size();
+        const QList<QByteArray> parts = head.mid(at + key.size(), end - at - key.size()).simplified().split(' ');
+        if (parts.size() < 4)
+            continue;
+        double v[4];
+        bool ok = true;
+        for (int i = 0; i < 4 && ok; ++i)
+            v[i] = parts.at(i).toDouble(&ok);
+        if (ok && v[2] > v[0] && v[3] > v[1]) {
+            box = QRectF(QPointF(v[0], v[1]), QPointF(v[2], v[3]));
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+QRectF BannerRect(const QString &bannerFile, const TEpsPlacement &p)
+{
+    QRectF box;
+    if (bannerFile.trimmed().isEmpty() || !boundingBox(bannerFile, box))
+        return QRectF();
+    // The banner's base line lies EPS_TOP thousandths of the sheet down; its units grow with the
+    // poster's scale. The file's y axis points up.
+    const double sx = p.EpsScale1 * p.Scale / 100, sy = p.EpsScale2 * p.Scale / 100;
+    const double base = p.SheetHeight * p.EpsTop / 1000;
+    const double left = p.LeftMargin + p.EpsLeft;
+    return QRectF(QPointF(left + box.left() * sx, base - box.bottom() * sy),
+                  QPointF(left + box.right() * sx, base - box.top() * sy));
+}
+
 QList<TEpsPlacement> EpsPlacements(const TConfiguration &cfg, const TPrintSettings &settings,
                                    const QList<TScaleResult> &pageScales)
 {
@@ -120,7 +164,8 @@ TScaleResult ComputeScale(const TPrintSettings &settings, int trainCount, const 
     const bool okN = LocaleNumbers::StrToInt(settings.MaxRowsText.trimmed(), n);
     if (!okH || !okW || !okN || !std::isfinite(h) || !std::isfinite(w) || report.Row <= 0)
         return result;
-    const double available = h - report.Legend - report.Header - report.Footer - report.Top - report.Bottom;
+    const double available =
+        h - report.Legend - report.Header - report.Footer - report.Top - report.Bottom - report.Banner;
     const double fit = std::fabs(roundEven(available / report.Row));
     const int count = qMin(settings.Collective ? int(qMin(fit, 1e6)) : trainCount, n);
     if (count <= 0)
@@ -242,7 +287,27 @@ bool BuildPages(TConfiguration &cfg, const TORShowCase *showCase, const TPrintSe
         Messages::Error(MsgConfigurationIncomplete(cfg));
         return false;
     }
-    const TReportGeometry geometry = TReportGeometry::Of(settings.Header, settings.Legend);
+    TReportGeometry geometry = TReportGeometry::Of(settings.Header, settings.Legend);
+    // Room for the banner, so that rows and legend stay clear of it (at the full scale; the
+    // report moves the legend up by what it really takes).
+    auto bannerFor = [&](const TScaleResult &scale) {
+        if (settings.BannerFile.trimmed().isEmpty())
+            return QRectF();
+        TEpsPlacement placement = EpsPlacement(cfg, settings, scale);
+        placement.Scale = scale.Ok && scale.Scale > 0 ? scale.Scale : 100;
+        const QRectF sheet = BannerRect(settings.BannerFile, placement);
+        const double f = 100 / placement.Scale;
+        return sheet.isNull() ? QRectF() : QRectF(sheet.left() * f, sheet.top() * f, sheet.width() * f, sheet.height() * f);
+    };
+    if (!settings.BannerFile.trimmed().isEmpty()) {
+        TScaleResult full;
+        full.Ok = true;
+        full.Scale = 100;
+        const QRectF banner = bannerFor(full);
+        double h = 0;
+        if (!banner.isNull() && LocaleNumbers::StrToFloatAnySeparator(settings.HeightText, h))
+            geometry.Banner = qMax(0.0, h - banner.top() + TPrintForm::BannerGap - geometry.Bottom);
+    }
     if (settings.Collective) {
         if (tracks.isEmpty()) {
             Messages::Error(MsgNoCollectiveTracks());
@@ -252,6 +317,7 @@ bool BuildPages(TConfiguration &cfg, const TORShowCase *showCase, const TPrintSe
         if (!scale.Ok)
             Messages::Error(MsgBadSizes());
         TPrintOptions options = optionsFor(settings, scale);
+        options.Banner = bannerFor(scale);
         options.Collective = tracks;
         options.TrainLimit = settings.CommittedMaxRows;
         TPrintForm form(cfg, showCase, options);
@@ -270,6 +336,7 @@ bool BuildPages(TConfiguration &cfg, const TORShowCase *showCase, const TPrintSe
         if (!scale.Ok && !track->Trains.empty())
             Messages::Error(MsgBadSizes());
         TPrintOptions options = optionsFor(settings, scale);
+        options.Banner = bannerFor(scale);
         TPrintForm form(cfg, showCase, options);
         if (!form.Print(track)) {
             pages.clear();

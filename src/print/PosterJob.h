@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPageLayout>
+#include <QRectF>
 #include <QList>
 #include <functional>
 #include <QString>
@@ -27,6 +28,7 @@ struct TPrintSettings {
     int Language = 0;                              // 0 German .. 3 German/English/French
     bool Collective = false;
     QString LogoFile;
+    QString BannerFile;     // EPS banner printed over the poster; empty without one
 };
 
 // The band heights and margins of the report in millimetres, as the scale computation needs them.
@@ -35,6 +37,7 @@ struct TReportGeometry {
     double Top = 0, Bottom = 0, Left = 0;
     double PageWidth = 0;   // designed page width
     double RowWidth = 0;    // width of the train row band
+    double Banner = 0;      // sheet height kept free for an EPS banner
     static TReportGeometry Of(bool header, bool legend);
 };
 
@@ -63,6 +66,10 @@ QString MsgConfigurationIncomplete(const TConfiguration &cfg);
 // Scale (percent) at which the poster of trainCount trains (collective: as many as fit) fills the
 // sheet, capped by the sheet width; unreadable fields or no trains give Ok false and scale 0.
 TScaleResult ComputeScale(const TPrintSettings &settings, int trainCount, const TReportGeometry &report);
+
+// The rectangle (mm on the sheet) an EPS banner of that bounding box takes with the placement; null
+// when the file has no readable bounding box.
+QRectF BannerRect(const QString &bannerFile, const TEpsPlacement &placement);
 
 // The program's own printer that writes a PDF file.
 QString PdfPrinterName();

@@ -4,6 +4,7 @@
 #include "model/TORWaggon.h"
 #include "platform/Fonts.h"
 #include "platform/Messages.h"
+#include "print/PosterCheck.h"
 
 namespace {
 
@@ -59,9 +60,6 @@ bool isSmallPictogram(QChar ch, int position)
     return QStringLiteral("QSRIOPGHJ").contains(ch);
 }
 
-// Light enough that white text on it would be hard to read (perceived brightness).
-bool isLight(const QColor &c) { return 0.299 * c.redF() + 0.587 * c.greenF() + 0.114 * c.blueF() > 0.6; }
-
 // A limitation day of "0" (or none at all) means the wagon runs every day.
 bool noDay(const QString &day) { return day.isEmpty() || day == QLatin1String("0"); }
 
@@ -115,10 +113,12 @@ struct TORGraphicContainer::Builder {
     }
     QColor black() const { return color("CMYK_BLACK"); }
 
-    void rect(double left, double top, double width, double height, const QColor &brush,
-              const QColor &pen = QColor())
+    PageItem &rect(double left, double top, double width, double height, const QColor &brush,
+                   const QColor &pen = QColor(), PageItem::Role role = PageItem::Body)
     {
         c.items.append(PageItem::MakeRect(QRectF(left, top, width, height), brush, pen));
+        c.items.last().role = role;
+        return c.items.last();
     }
     PageItem &label(double left, double top, const QString &text, const QString &family, double pt,
                     const QColor &colour, double width = 0, double height = 0)
@@ -158,6 +158,7 @@ struct TORGraphicContainer::Builder {
         const bool isH = doubleDeck && *row->text2 == 'h';
 
         // Body
+        const qsizetype bodyFirst = c.items.size();
         if (kind == WagonKind::Short) {
             rect(g("BACKGROUNDWAGON_SHAPE_LEFT_SHORT"), g("BACKGROUNDWAGON_SHAPE_TOP_SHORT"),
                  w.ShortWidth, g("SIZE_Wagon_Short_HEIGHT"), fill);
@@ -179,23 +180,47 @@ struct TORGraphicContainer::Builder {
             rect(g("BACKGROUNDWAGON_SHAPE_LEFT_LONG"), g("BACKGROUNDWAGON_SHAPE_TOP_LONG"),
                  w.LongWidth, g("SIZE_Wagon_Long_HEIGHT"), fill);
         }
+        QRectF body;
+        for (qsizetype i = bodyFirst; i < c.items.size(); ++i)
+            body = body.united(c.items.at(i).mm);
         // White on the dark class colours; on a light one (first class yellow) it would vanish.
-        if (kind != WagonKind::Short && row && *row->number)
-            label(g("BACKGROUNDWAGON_LABLE_LEFT_LONG"), g("BACKGROUNDWAGON_LABLE_TOP_LONG"),
-                  QLatin1String(row->number), kArial, 12, isLight(fill) ? black() : QColor(Qt::white));
+        if (kind != WagonKind::Short && row && *row->number) {
+            PageItem &digit = label(g("BACKGROUNDWAGON_LABLE_LEFT_LONG"), g("BACKGROUNDWAGON_LABLE_TOP_LONG"),
+                                    QLatin1String(row->number), kArial, 12,
+                                    PosterCheck::ReadableOn(body.isEmpty() ? QColor(Qt::white) : fill, black()));
+            digit.role = PageItem::ClassNumber;
+            if (!body.isEmpty())
+                digit.box = body;
+        }
+
+        // The upper deck of class "i" comes before the number, which must stay on top.
+        const double deckWidth = !doubleDeck                  ? 0
+                                 : kind == WagonKind::Short   ? g("SIZE_Wagon_Short_WIDTH")
+                                 : kind == WagonKind::Variant ? g("SIZE_Wagon_Long_WIDTH_1")
+                                                              : g("SIZE_Wagon_Long_WIDTH");
+        if (doubleDeck && !isH) {
+            const double height = kind == WagonKind::Short     ? g("SIZE_Wagon_Short_HEIGHT")
+                                  : kind == WagonKind::Variant ? g("SIZE_Wagon_Long_HEIGHT_1")
+                                                               : g("SIZE_Wagon_Long_HEIGHT");
+            if (kind == WagonKind::Long)
+                rect(g("BACKGROUNDWAGON_SHAPE_LEFT_LONG"), g("BACKGROUNDWAGON_SHAPE_TOP_LONG"), deckWidth,
+                     height / 2, second);
+            else
+                rect(g("BACKGROUNDWAGON_SHAPE_LEFT_SHORT"), g("BACKGROUNDWAGON_SHAPE_TOP_SHORT"), deckWidth,
+                     height / 2, second);
+        }
 
         // Wagon number
         const QString no = w.No.trimmed();
         hasNumber = !w.Type.contains(QLatin1Char('9')) && !no.isEmpty();
         if (hasNumber) {
             const bool isShort = kind == WagonKind::Short;
-            if (isShort)
-                rect(g("WAGONICON_SHAPE_LEFT_SHORT"), g("WAGONICON_SHAPE_TOP_SHORT"),
-                     g("ICON_WagonBackgroud_WIDTH_SMALL"), g("ICON_WagonBackgroud_Height_SMALL"),
-                     Qt::white);
-            else
-                rect(g("WAGONICON_SHAPE_LEFT_LONG"), g("WAGONICON_SHAPE_TOP_LONG"),
-                     g("ICON_WagonBackgroud_WIDTH"), g("ICON_WagonBackgroud_Height"), Qt::white);
+            const QRectF badge =
+                isShort ? QRectF(g("WAGONICON_SHAPE_LEFT_SHORT"), g("WAGONICON_SHAPE_TOP_SHORT"),
+                                 g("ICON_WagonBackgroud_WIDTH_SMALL"), g("ICON_WagonBackgroud_Height_SMALL"))
+                        : QRectF(g("WAGONICON_SHAPE_LEFT_LONG"), g("WAGONICON_SHAPE_TOP_LONG"),
+                                 g("ICON_WagonBackgroud_WIDTH"), g("ICON_WagonBackgroud_Height"));
+            rect(badge.left(), badge.top(), badge.width(), badge.height(), Qt::white, QColor(), PageItem::Other);
             label(g(isShort ? "WAGONICON_LABEL_LEFT_SHORT" : "WAGONICON_LABEL_LEFT_LONG"),
                   g(isShort ? "WAGONICON_LABEL_TOP_SHORT" : "WAGONICON_LABEL_TOP_LONG"),
                   QStringLiteral("i"), Fonts::PictogramFamily(), isShort ? 28 : 33, black());
@@ -204,26 +229,13 @@ struct TORGraphicContainer::Builder {
                                  no, kArial, 12, black(),
                                  g(isShort ? "ICON_WagonBackgroud_WIDTH_SMALL" : "ICON_WagonBackgroud_WIDTH"));
             nr.alignment = Qt::AlignHCenter | Qt::AlignTop;
+            nr.role = PageItem::WagonNumber;
+            nr.box = badge;
         }
 
         // Deck bar of the double-deck classes
-        if (doubleDeck) {
-            const double width = kind == WagonKind::Short     ? g("SIZE_Wagon_Short_WIDTH")
-                                 : kind == WagonKind::Variant ? g("SIZE_Wagon_Long_WIDTH_1")
-                                                              : g("SIZE_Wagon_Long_WIDTH");
-            if (!isH) {
-                const double height = kind == WagonKind::Short     ? g("SIZE_Wagon_Short_HEIGHT")
-                                      : kind == WagonKind::Variant ? g("SIZE_Wagon_Long_HEIGHT_1")
-                                                                   : g("SIZE_Wagon_Long_HEIGHT");
-                if (kind == WagonKind::Long)
-                    rect(g("BACKGROUNDWAGON_SHAPE_LEFT_LONG"), g("BACKGROUNDWAGON_SHAPE_TOP_LONG"),
-                         width, height / 2, second);
-                else
-                    rect(g("BACKGROUNDWAGON_SHAPE_LEFT_SHORT"), g("BACKGROUNDWAGON_SHAPE_TOP_SHORT"),
-                         width, height / 2, second);
-            }
-            rect(0, g("POSITION_Regio_TOP"), width, g("POSITION_Regio_HEIGHT"), black());
-        }
+        if (doubleDeck)
+            rect(0, g("POSITION_Regio_TOP"), deckWidth, g("POSITION_Regio_HEIGHT"), black());
 
         // Train limitation
         const bool limited = !noDay(w.From());
@@ -231,13 +243,15 @@ struct TORGraphicContainer::Builder {
             QString text = w.From().left(2);
             if (!noDay(w.To()))
                 text += QLatin1Char(' ') + w.AndOr.left(3) + QLatin1Char(' ') + w.To().left(2);
-            const QColor rgb = fill.toRgb();
-            const bool green = rgb.red() == 0 && rgb.green() == 128 && rgb.blue() == 0;
-            PageItem &item = label(g("ICON_LEFT_POS17_LONG_LABEL"), g("ICON_TOP_POS17_LONG_LABEL"),
-                                   text, kArial, g("ICON_SIZE_POS17_LONG_LABEL"),
-                                   green ? QColor(Qt::white) : black(),
-                                   g("ICON_Width_POS17_LONG_LABEL"), g("ICON_Height_POS17_LONG_LABEL"));
+            const QRectF box(g("ICON_LEFT_POS17_LONG_LABEL"), g("ICON_TOP_POS17_LONG_LABEL"),
+                             g("ICON_Width_POS17_LONG_LABEL"), g("ICON_Height_POS17_LONG_LABEL"));
+            // Coloured for what it stands on: the body, or the paper when it sits above it.
+            const QColor beneath = body.contains(box.center()) ? fill : QColor(Qt::white);
+            PageItem &item = label(box.left(), box.top(), text, kArial, g("ICON_SIZE_POS17_LONG_LABEL"),
+                                   PosterCheck::ReadableOn(beneath, black()), box.width(), box.height());
             item.wordWrap = true;
+            item.role = PageItem::RunningDays;
+            item.box = box;
         }
 
         // Symbols
@@ -304,7 +318,7 @@ struct TORGraphicContainer::Builder {
             const char *top = p == 16 ? "ICON_TOP_POS16_LONG_LABEL" : "ICON_TOP_POS17_LONG_LABEL";
             const char *left = p == 16 ? "ICON_LEFT_POS16_LONG_LABEL" : "ICON_LEFT_POS17_LONG_LABEL";
             const char *size = p == 16 ? "ICON_SIZE_POS16_LONG_LABEL" : "ICON_SIZE_POS17_LONG_LABEL";
-            label(g(left), g(top), caption, family, g(size), black());
+            label(g(left), g(top), caption, family, g(size), black()).role = PageItem::Pictogram;
             return;
         }
         double shapeLeft = 0, shapeTop = 0, labelLeft = 0, labelTop = 0;
@@ -319,8 +333,10 @@ struct TORGraphicContainer::Builder {
                     slot = p + 2;
                 }
             } else {
-                // A short double-deck wagon has room for two pictograms per deck only.
-                if (p >= 3 && kind == WagonKind::Short)
+                // A short double-deck wagon has room for two pictograms per deck only; the upper
+                // deck of a numbered 18,4 m wagon leaves the number field free.
+                if (p >= 3 && (kind == WagonKind::Short
+                               || (kind == WagonKind::Variant && deck == Deck::Upper && hasNumber)))
                     return;
                 area = deck == Deck::Upper ? QStringLiteral("REGIO_TOP_") : QStringLiteral("REGIO_BOTTOM_");
             }
@@ -332,11 +348,14 @@ struct TORGraphicContainer::Builder {
         }
         const bool small = isSmallPictogram(ch, p);
         if (!small)
-            rect(shapeLeft, shapeTop, g("ICON_WIDTH"), g("ICON_HEIGHT"), Qt::white);
+            rect(shapeLeft, shapeTop, g("ICON_WIDTH"), g("ICON_HEIGHT"), Qt::white, QColor(), PageItem::PictogramField);
         const bool isC = ch == QLatin1Char('C'), isF = ch == QLatin1Char('f');
         if (isC)
-            rect(shapeLeft, shapeTop, g("ICON_WIDTH"), g("ICON_HEIGHT"), color("CMYK_GREY"), black());
-        label(labelLeft, labelTop, caption, family, small ? 6 : 13, black());
+            rect(shapeLeft, shapeTop, g("ICON_WIDTH"), g("ICON_HEIGHT"), color("CMYK_GREY"), black(),
+                 PageItem::PictogramField);
+        // A pictogram on its own field hides nothing beyond that field.
+        label(labelLeft, labelTop, caption, family, small ? 6 : 13, black()).role =
+            small ? PageItem::Pictogram : PageItem::Other;
         if (!isC && !isF)
             return;
 
@@ -403,7 +422,8 @@ struct TORGraphicContainer::Builder {
         const QString dest = w.DiffDest.trimmed();
         if (dest.isEmpty())
             return;
-        label(g("TRAIN_DEST_LABEL_LEFT"), g("TRAIN_DEST_LABEL_TOP"), dest, kArial, 10, black(), 200);
+        label(g("TRAIN_DEST_LABEL_LEFT"), g("TRAIN_DEST_LABEL_TOP"), dest, kArial, 10, black(), 200).role =
+            PageItem::ExtraDestination;
     }
 };
 
@@ -440,7 +460,7 @@ void TORGraphicContainer::Place(QList<PageItem> &rowBand, bool suppressed, doubl
         return;
     rowBand.reserve(rowBand.size() + items.size());
     for (PageItem item : items) {
-        item.mm.translate(left, top);
+        item.Translate(left, top);
         rowBand.append(item);
     }
 }

@@ -1,4 +1,5 @@
 #include "print/TORLegendeContainer.h"
+#include "print/PosterCheck.h"
 
 #include "app/TConfiguration.h"
 #include "model/TORTrack.h"
@@ -400,8 +401,10 @@ void TORLegendeContainer::AddClassSwatch(Item &item)
     out << PageItem::MakeRect(QRectF(0, 0, w, h), fill);
 
     const QString picto = Fonts::PictogramFamily();
+    // White on the dark classes, black on the yellow first class.
     auto digit = [&](const QString &text) {
-        out << textLabel(mm(3), mm(3), text, item.SymbolFamily, 14, Qt::white, true);
+        out << textLabel(mm(3), mm(3), text, item.SymbolFamily, 14,
+                         PosterCheck::ReadableOn(fill, Colour("CMYK_BLACK")), true);
     };
     // A white square with a pictogram: what the class offers besides seats.
     auto square = [&](const char *pictogram, double height = 3.5) {

@@ -15,6 +15,7 @@
 #include "showcase/TORShowCase.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QDir>
@@ -97,6 +98,24 @@ QStringList letterRuns(const QString &line)
     }
     return runs;
 }
+
+// Height of one painted line of the label's font, in mm.
+double lineHeightMm(const PageItem &item)
+{
+    constexpr double ppm = 20;
+    return QFontMetricsF(LabelFont(item, ppm)).lineSpacing() / ppm;
+}
+
+// Width of the label's text as painted, in mm.
+double paintedWidthMm(const PageItem &item)
+{
+    constexpr double ppm = 20;
+    return QFontMetricsF(LabelFont(item, ppm)).horizontalAdvance(item.text) / ppm;
+}
+
+// The smallest size notes shrink to before they are cut: still legible from the platform.
+constexpr double kMinNotePt = 9;
+const QString kEllipsis = QString(QChar(0x2026));
 
 } // namespace
 
@@ -290,8 +309,7 @@ bool TPrintForm::Print(TORTrack *firstTrack)
         m_validity = m_showCase->OrderRangeFrom + QStringLiteral(" - ") + m_showCase->OrderRangeTo;
     const double scale = m_options.Scale > 0 ? m_options.Scale : 100;
     m_pageLength = m_options.Height * 100 / scale;
-    if (m_pageLength - MarginTop - MarginBottom
-            - (m_options.Legend ? LegendHeight : LegendOffHeight) - HeaderHeight() < RowHeight) {
+    if (BandsBottom() - MarginTop - HeaderHeight() - FooterHeight < RowHeight) {
         Messages::Error(MsgInitFailed());
         return false;
     }
@@ -312,8 +330,10 @@ bool TPrintForm::Print(TORTrack *firstTrack)
             NewPage();
         QList<PageItem> header;
         HeaderRecord(track, header);
-        // A header is kept with the first row of its track.
-        if (!Fits(HeaderHeight() + (track->Trains.empty() ? 0 : RowHeight)) && m_rowsOnPage > 0)
+        QList<PageItem> footer;
+        Footer(track, footer);
+        // A header is kept with the first row of its track and room for the footer.
+        if (!Fits(HeaderHeight() + (track->Trains.empty() ? 0 : RowHeight) + FooterHeight) && m_y > MarginTop + 1e-6)
             NewPage();
         Append(header, HeaderHeight());
         m_rowsOnPage = 0;
@@ -322,22 +342,27 @@ bool TPrintForm::Print(TORTrack *firstTrack)
         const int limit = m_options.TrainLimit < 0 ? count : qMin(count, m_options.TrainLimit);
         for (int index = qMax(0, m_options.FirstTrain); index < limit; ++index) {
             QList<PageItem> row;
-            if (!TrainRow(track->Trains[size_t(index)], row)) {
+            TORTrain *train = track->Trains[size_t(index)];
+            m_owner = RowOwner(track, train);
+            if (!TrainRow(train, row)) {
                 if (m_poolExhausted) {
                     ok = false;
                 }
                 break;
             }
+            // A sheet that is full ends with the footer's sector strip; the next one starts
+            // with the header again, so every sheet names its track and sectors.
             if ((m_options.TrainsPerSheet > 0 && m_rowsOnPage >= m_options.TrainsPerSheet)
-                || !Fits(RowHeight))
+                || !Fits(RowHeight + FooterHeight)) {
+                Append(footer, FooterHeight);
                 NewPage();
+                Append(header, HeaderHeight());
+            }
             Append(row, RowHeight);
             ++m_rowsOnPage;
         }
         if (!ok)
             break;
-        QList<PageItem> footer;
-        Footer(track, footer);
         if (!Fits(FooterHeight))
             NewPage();
         Append(footer, FooterHeight);
@@ -356,6 +381,17 @@ bool TPrintForm::Print(TORTrack *firstTrack)
     return ok;
 }
 
+QString TPrintForm::RowOwner(const TORTrack *track, const TORTrain *train)
+{
+    QString number;
+    const QString pairs[4][2] = {{train->Type, train->No}, {train->Type2, train->No2},
+                                 {train->Type3, train->No3}, {train->Type4, train->No4}};
+    for (const auto &p : pairs)
+        if (number.isEmpty())
+            number = (p[0].trimmed() + QLatin1Char(' ') + p[1].trimmed()).trimmed();
+    return QStringLiteral("%1, %2 %3").arg(track ? track->No : QString(), train->Time.trimmed(), number).trimmed();
+}
+
 void TPrintForm::NewPage()
 {
     if (m_pageOpen)
@@ -363,10 +399,22 @@ void TPrintForm::NewPage()
     TPosterPage page;
     page.sizeMm = QSizeF(m_options.Width, m_options.Height);
     page.scale = m_options.Scale > 0 ? m_options.Scale : 100;
+    page.banner = m_options.Banner;
     Pages.append(page);
     m_pageOpen = true;
     m_y = MarginTop;
     m_rowsOnPage = 0;
+}
+
+double TPrintForm::LegendTop() const
+{
+    const double height = m_options.Legend ? LegendHeight : LegendOffHeight;
+    double bottom = m_pageLength - MarginBottom;
+    // The banner is printed over the sheet afterwards: the legend moves up to stay clear of it.
+    const QRectF band(m_options.LeftMargin, 0, BandWidth, m_pageLength);
+    if (!m_options.Banner.isNull() && m_options.Banner.intersects(band))
+        bottom = qMin(bottom, m_options.Banner.top() - BannerGap);
+    return bottom - height;
 }
 
 void TPrintForm::FinishPage()
@@ -374,9 +422,13 @@ void TPrintForm::FinishPage()
     QList<PageItem> legend;
     LegendBand(legend);
     const double height = m_options.Legend ? LegendHeight : LegendOffHeight;
-    const double top = m_pageLength - MarginBottom - height;
+    const double top = LegendTop();
+    const QRectF box(m_options.LeftMargin, top, BandWidth, height);
     for (PageItem item : legend) {
-        item.mm.translate(m_options.LeftMargin, top);
+        item.Translate(m_options.LeftMargin, top);
+        item.role = PageItem::Legend;
+        item.owner = QStringLiteral("Legende");
+        item.box = box;
         Pages.last().items.append(item);
     }
     m_pageOpen = false;
@@ -384,8 +436,7 @@ void TPrintForm::FinishPage()
 
 bool TPrintForm::Fits(double height) const
 {
-    const double bottom = m_pageLength - MarginBottom - (m_options.Legend ? LegendHeight : LegendOffHeight);
-    return m_y + height <= bottom + 1e-6;
+    return m_y + height <= BandsBottom() + 1e-6;
 }
 
 void TPrintForm::Append(const QList<PageItem> &band, double height)
@@ -393,7 +444,7 @@ void TPrintForm::Append(const QList<PageItem> &band, double height)
     QList<PageItem> &items = Pages.last().items;
     items.reserve(items.size() + band.size());
     for (PageItem item : band) {
-        item.mm.translate(m_options.LeftMargin, m_y);
+        item.Translate(m_options.LeftMargin, m_y);
         items.append(item);
     }
     m_y += height;
@@ -450,6 +501,13 @@ void TPrintForm::HeaderRecord(TORTrack *track, QList<PageItem> &band)
     if (on)
         LanguageLines(track, band);
     SectorStrip(track, band, true);
+    for (PageItem &item : band) {
+        item.owner = track->No;
+        if (item.role == PageItem::Other)
+            item.role = PageItem::Title;
+        if (item.box.isNull() && item.kind == PageItem::Label)
+            item.box = QRectF(0, 0, BandWidth, HeaderHeight());
+    }
 }
 
 void TPrintForm::LanguageLines(TORTrack *track, QList<PageItem> &band)
@@ -507,8 +565,12 @@ void TPrintForm::SectorStrip(TORTrack *track, QList<PageItem> &band, bool upper)
     for (int i = 0; i < ref.size(); ++i) {
         if (ref.at(i) == QLatin1Char(' '))
             continue;
-        band << PageItem::MakeRect(QRectF(i * step + start + shapeLeft, shapeTop, 13, 13), blue, blue);
+        const QRectF square(i * step + start + shapeLeft, shapeTop, 13, 13);
+        band << PageItem::MakeRect(square, blue, blue);
+        band.last().role = PageItem::Sector;
         band << label(i * step + start + labelLeft, labelTop, QString(ref.at(i)), kArial, 24, Qt::white);
+        band.last().role = PageItem::Sector;
+        band.last().box = square;
     }
 }
 
@@ -549,15 +611,20 @@ bool TPrintForm::TrainRow(TORTrain *train, QList<PageItem> &band)
         time[dot] = QLatin1Char(':');
     PageItem timeLabel = label(0, 0, time, kTextFont, 32, black, false, 36, 27);
     timeLabel.alignment = Qt::AlignCenter;
+    timeLabel.role = PageItem::Time;
+    timeLabel.box = QRectF(0, 0, 36, RowHeight);
     band << timeLabel;
 
     // Name and notes
     const int notePt = TORTrack::NotePointSize(*train);
     const QFont noteFont = measureFont(kTextFont, notePt, false);
     const QString name = train->Name;
+    const QRectF notesBox(mm(kNotesLeft), 0, mm(NotesWidth), RowHeight);
     if (!name.isEmpty()) {
         PageItem nameLabel = label(mm(kNotesLeft), mm(1), CutToWidth(name, noteFont, NoteLimit), kTextFont,
                                    notePt, train->Type.isEmpty() ? black : typeColour);
+        nameLabel.role = PageItem::TrainName;
+        nameLabel.box = notesBox;
         band << nameLabel;
     }
     QStringList notes;
@@ -566,8 +633,23 @@ bool TPrintForm::TrainRow(TORTrain *train, QList<PageItem> &band)
     if (!notes.isEmpty()) {
         const double top = name.isEmpty() ? 1 : (notePt == 12 ? 50 : 55);
         const double height = name.isEmpty() ? 242 : 193;
-        band << label(mm(kNotesLeft), mm(top), notes.join(QLatin1Char('\n')), kTextFont, notePt, black,
-                      false, mm(NotesWidth), mm(height));
+        PageItem memo = label(mm(kNotesLeft), mm(top), notes.join(QLatin1Char('\n')), kTextFont, notePt,
+                              black, false, mm(NotesWidth), mm(height));
+        memo.role = PageItem::Notes;
+        memo.box = notesBox;
+        // Notes stay in their row: smaller down to a legible size, then the rest is cut off.
+        const double room = RowHeight - mm(top);
+        while (notes.size() * lineHeightMm(memo) > room && memo.fontPt > kMinNotePt)
+            memo.fontPt = qMax(kMinNotePt, memo.fontPt - 0.5);
+        const int fit = qMax(1, int(room / lineHeightMm(memo)));
+        if (notes.size() > fit) {
+            notes = notes.mid(0, fit);
+            const double ellipsis = textWidth(kEllipsis, noteFont);
+            notes.last() = CutToWidth(notes.last(), noteFont, NoteLimit - ellipsis) + kEllipsis;
+            memo.text = notes.join(QLatin1Char('\n'));
+            memo.shortened = true;
+        }
+        band << memo;
     }
 
     // Train numbers: letter runs bold, the rest regular, one spare label each
@@ -580,21 +662,43 @@ bool TPrintForm::TrainRow(TORTrain *train, QList<PageItem> &band)
     const double numberPt = lines.size() <= 2 ? 27 : lines.size() == 3 ? 20 : 14;
     const double lineStep = lines.size() <= 2 ? 90 : lines.size() == 3 ? 70 : 55;
     const double advance = lines.size() <= 2 ? 6 : lines.size() == 3 ? 5 : 3;
+    const double numberLeft = mm(344);
+    const QRectF numberBox(numberLeft - 0.5, 0, kNotesLeftMm - numberLeft, RowHeight);
     for (int l = 0; l < lines.size(); ++l) {
         double left = 344;
         const double top = 8 + l * lineStep;
+        const qsizetype first = band.size();
         for (const QString &run : letterRuns(lines.at(l))) {
             if (!takeLabel())
                 return false;
             const bool letters = run.at(0).isLetter() && run.at(0).unicode() < 128;
             band << label(mm(left), mm(top), run, kTextFont, numberPt, typeColour, letters);
+            band.last().role = PageItem::TrainNumber;
+            band.last().box = numberBox;
             left += textWidth(run, noteFont) * advance;
+        }
+        // A long number shrinks to its column instead of running into the notes.
+        if (band.size() > first) {
+            const PageItem &last = band.last();
+            const double right = last.mm.left() + paintedWidthMm(last);
+            const double room = numberBox.right() - 0.5 - numberLeft;
+            if (right - numberLeft > room) {
+                const double f = room / (right - numberLeft);
+                for (qsizetype i = first; i < band.size(); ++i) {
+                    PageItem &run = band[i];
+                    run.fontPt *= f;
+                    run.mm.moveLeft(numberLeft + (run.mm.left() - numberLeft) * f);
+                }
+            }
         }
     }
 
     // Destinations
     const double tops[4] = {3, 58, 113, 168};
     const double destWidth = mm(DestLimit * kPixelToLayout);
+    const double wagonsLeft = (S("POSITION_StartTrain_LEFT") + S("KORREKTUR_WIN7_STARTTRAIN_LEFT")) / 10;
+    const QRectF destBox(mm(DestLeft), 0, qMax(destWidth, wagonsLeft - mm(DestLeft)), RowHeight);
+    const qsizetype destFirst = band.size();
     const QString pictoFamily = Fonts::PictogramFamily();
     auto pictogram = [&](QChar p, double leftLu, double topLu, bool bold, const QColor &colour) {
         if (p.isNull())
@@ -654,6 +758,11 @@ bool TPrintForm::TrainRow(TORTrain *train, QList<PageItem> &band)
             return false;
     }
 
+    for (qsizetype i = destFirst; i < band.size(); ++i) {
+        band[i].role = band[i].fontFamily == pictoFamily ? PageItem::Pictogram : PageItem::Destination;
+        band[i].box = destBox;
+    }
+
     // Wagons, from the train's first grid column; tenths of a millimetre
     const auto real = [&](const char *key) { return S(key); };
     const double top = (real("POSITION_StartTrain_TOP") + real("KORREKTUR_WIN7_STARTTRAIN_TOP")) / 10;
@@ -672,6 +781,8 @@ bool TPrintForm::TrainRow(TORTrain *train, QList<PageItem> &band)
         const bool alt = object->IsWaggon && object->DiffWidthIndex != 0;
         left += object->Length == 1 ? (alt ? shortAlt : shortSlot) : (alt ? longAlt : longSlot);
     }
+    for (PageItem &item : band)
+        item.owner = m_owner;
     return true;
 }
 
@@ -681,7 +792,8 @@ void TPrintForm::Footer(TORTrack *track, QList<PageItem> &band)
     const QColor grey = m_cfg.Color(QStringLiteral("CMYK_LIGHTGREY"));
     band << PageItem::MakeRect(QRectF(0, 0, BandWidth, 0.5), black);
     band << PageItem::MakeRect(QRectF(0, 1, BandWidth, 19.8), grey);
-    band << label(2, 14, QStringLiteral("Erstellt mit Haltweiser"), kArial, 14, Qt::white);
+    // Dark on the light grey bar: white there could hardly be read.
+    band << label(2, 14, QStringLiteral("Erstellt mit Haltweiser"), kArial, 14, black);
     if (m_options.Header) {
         const QStringList fields = track->Row1.split(QLatin1Char(';'));
         PageItem station = label(905.9, 8, fields.size() > 3 ? fields.at(3) : QString(), kArial, 12,
@@ -690,6 +802,13 @@ void TPrintForm::Footer(TORTrack *track, QList<PageItem> &band)
         band << station;
     }
     SectorStrip(track, band, false);
+    for (PageItem &item : band) {
+        item.owner = track->No;
+        if (item.role == PageItem::Other)
+            item.role = PageItem::Footer;
+        if (item.box.isNull() && item.kind == PageItem::Label)
+            item.box = QRectF(0, 0, BandWidth, FooterHeight);
+    }
 }
 
 void TPrintForm::LegendBand(QList<PageItem> &band)

@@ -30,6 +30,7 @@ struct TPrintOptions {
     QString LogoFile;          // picture of the header's logo; none when empty or unreadable
     QImage LogoImage;          // the logo itself; when given, LogoFile is not read
     double LeftMargin = 20;    // designed mm before the bands; the print options centre the poster
+    QRectF Banner;             // where the EPS banner will lie (designed mm); null without one
 };
 
 // One printed sheet: its items in the report's designed millimetres (page origin top left).
@@ -37,6 +38,7 @@ struct TPosterPage {
     QSizeF sizeMm;             // the sheet (H x W as width x height: W wide, H long)
     double scale = 100;        // percent applied when painting
     QList<PageItem> items;
+    QRectF banner;             // where the EPS banner will lie (designed mm); null without one
 };
 
 // The poster report: lays out tracks band by band into pages of items. Needs no window.
@@ -62,6 +64,7 @@ public:
     static constexpr double MarginTop = 5, MarginBottom = 10, MarginLeft = 20;
     static constexpr double PageWidth = 1065;   // designed page width
     static constexpr double HeaderOnHeight = 116.4, HeaderOffHeight = 36;
+    static constexpr double BannerGap = 3;     // mm kept free above the EPS banner
     double HeaderHeight() const { return m_options.Header ? HeaderOnHeight : HeaderOffHeight; }
 
     // Column limits of the current track, as computed for the notes and destinations.
@@ -101,6 +104,9 @@ private:
     void NewPage();
     void FinishPage();
     bool Fits(double height) const;
+    double LegendTop() const;
+    double BandsBottom() const { return LegendTop(); }
+    static QString RowOwner(const TORTrack *track, const TORTrain *train);
     void Append(const QList<PageItem> &band, double height);
     bool GrowPool();
     bool ReadReportSettings();
@@ -121,6 +127,7 @@ private:
     QImage m_logo;
     QHash<QString, double> m_settings;
     QList<PageItem> m_legendItems; // the legend's entries, laid out once per print
+    QString m_owner;               // the row being laid out, as the poster check names it
 };
 
 // Paints the pages into a PDF file, one page per sheet. False when the file cannot be written or

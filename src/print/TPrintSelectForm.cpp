@@ -9,11 +9,15 @@
 #include "platform/PrintSystem.h"
 #include "platform/PrintToFileDialog.h"
 #include "platform/Shell.h"
+#include "print/PosterCheck.h"
 #include "print/TORAppRemote.h"
 #include "print/TOREPS.h"
 #include "showcase/TORShowCase.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QDialogButtonBox>
+#include <QDialog>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -468,6 +472,8 @@ TPrintSettings TPrintSelectForm::Settings() const
     s.Stretch = m_stretch;
     s.Language = m_language;
     s.Collective = SammelHWS1->isChecked();
+    if (m_bannerRun)
+        s.BannerFile = eWerbung->text();
     return s;
 }
 
@@ -789,8 +795,16 @@ bool TPrintSelectForm::RunPrint(bool eps, bool *cancelled)
 {
     try {
         QList<TPosterPage> pages;
-        if (!BuildPages(pages))
+        m_bannerRun = eps;
+        const bool built = BuildPages(pages);
+        m_bannerRun = false;
+        if (!built)
             return false;
+        if (!ConfirmFindings(PosterCheck::Check(pages))) {
+            if (cancelled)
+                *cancelled = true;
+            return true;
+        }
         if (!eps)
             return printToDevice(pages, cancelled);
         const QString name = Configuration().PostScriptPrinterName;
@@ -899,6 +913,8 @@ void TPrintSelectForm::ShowPreview()
     QList<TPosterPage> pages;
     if (!BuildPages(pages))
         return;
+    if (!ConfirmFindings(PosterCheck::Check(pages)))
+        return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setResolution(96);
@@ -948,4 +964,34 @@ void TPrintSelectForm::printClicked()
         Messages::Error(PosterJob::MsgPrintFailed());
         reject();
     }
+}
+
+bool TPrintSelectForm::ConfirmFindings(const QStringList &findings)
+{
+    if (findings.isEmpty())
+        return true;
+    QDialog dialog;
+    dialog.setObjectName(QStringLiteral("PosterCheckDialog"));
+    dialog.setWindowTitle(QStringLiteral("Plakatprüfung"));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *summary = new QLabel(PosterCheck::Summary(int(findings.size())));
+    summary->setTextFormat(Qt::PlainText);
+    layout->addWidget(summary);
+    // Plain text: the findings quote the document's own texts.
+    auto *list = new QPlainTextEdit(findings.join(QLatin1Char('\n')));
+    list->setObjectName(QStringLiteral("findings"));
+    list->setReadOnly(true);
+    list->setLineWrapMode(QPlainTextEdit::NoWrap);
+    list->setMinimumSize(720, 220);
+    layout->addWidget(list);
+    auto *buttons = new QDialogButtonBox;
+    QPushButton *go = buttons->addButton(QStringLiteral("Trotzdem drucken"), QDialogButtonBox::AcceptRole);
+    go->setObjectName(QStringLiteral("btAnyway"));
+    QPushButton *stop = buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    stop->setObjectName(QStringLiteral("btCancel"));
+    stop->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    return Messages::ExecModal(&dialog) == QDialog::Accepted;
 }

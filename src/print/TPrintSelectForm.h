@@ -58,6 +58,9 @@ public:
     // Lays out the pages the print would send; false (with the messages shown) when it cannot.
     bool BuildPages(QList<TPosterPage> &pages);
     void ShowPreview();
+    // Lists what the poster check found and asks whether to go on ("Trotzdem drucken") or stop
+    // ("Abbrechen"); true without asking when nothing was found.
+    static bool ConfirmFindings(const QStringList &findings);
     void ChoosePrinter();
     void ReloadConfiguration();
     // The printer list as the print system has it now; the chosen printer stays chosen even when
@@ -126,6 +129,7 @@ private:
     const TORShowCase *m_showCase = nullptr;
     int m_committedRows = 56;
     double m_scale = 100;
+    bool m_bannerRun = false;   // the pages are laid out for the EPS print, banner included
     int m_stretch = 0;
     int m_language = 0;                 // kept between openings
     QPrinter *m_printer = nullptr;      // the system printer chosen, with its set-up

@@ -45,6 +45,10 @@ private slots:
     void pdfWriteErrorKeepsThePreviousFile_data();
     void pdfWriteErrorKeepsThePreviousFile();
     void incompleteConfigurationPrintsNothing();
+    void checkFindsWhatPrintingWarnsAbout_data();
+    void checkFindsWhatPrintingWarnsAbout();
+    void storeIsNoPoster();
+    void generatedStationIsClean();
 
 private:
     struct Result {
@@ -71,6 +75,79 @@ private:
         return QString::fromUtf8(p.readAllStandardOutput());
     }
 };
+
+void TestCommandLine::checkFindsWhatPrintingWarnsAbout_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("code");
+    QTest::newRow("every track") << QStringList{"--all"} << 0;
+    QTest::newRow("every track, three languages") << QStringList{"--all", "--language", "3"} << 0;
+    QTest::newRow("without header and legend") << QStringList{"--all", "--no-header", "--no-legend"} << 0;
+    QTest::newRow("with the banner")
+        << QStringList{"--all", "--eps-banner", HALTWEISER_SOURCE_DIR "/examples/werbebanner_mannheim.eps"} << 0;
+    // Stretched beyond its A4 sheet, the proof print runs off the paper.
+    QTest::newRow("stretched proof") << QStringList{"--din-a4", "--stretch", "90"} << 3;
+}
+
+void TestCommandLine::checkFindsWhatPrintingWarnsAbout()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, code);
+    QTemporaryDir dir;
+    const QStringList document{"--import", mannheim(), "--distribute"};
+    const Result r = run(program(), document + QStringList{"--check"} + options, sandbox(dir));
+    QVERIFY2(r.code == code, qPrintable(r.out + r.err));
+    const QStringList findings = r.out.split('\n').filter(QRegularExpression("^Blatt \\d+, "));
+    QCOMPARE(findings.isEmpty(), code == 0);
+    if (code != 0)
+        QVERIFY2(findings.first().contains("außerhalb des Blatts"), qPrintable(findings.first()));
+    // Printing the same goes through, with the findings as warnings.
+    if (options.contains("--eps-banner"))
+        return;
+    const QString pdf = dir.filePath("plakat.pdf");
+    const Result printed = run(program(), document + QStringList{"--pdf", pdf} + options, sandbox(dir));
+    QVERIFY2(printed.code == 0, qPrintable(printed.err));
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    for (const QString &f : findings)
+        QVERIFY2(printed.err.contains("Warnung: " + f), qPrintable(f));
+}
+
+void TestCommandLine::generatedStationIsClean()
+{
+    const QString python = QStandardPaths::findExecutable("python3", {"/usr/bin"});
+    if (python.isEmpty())
+        QSKIP("python3 is not installed");
+    QTemporaryDir dir;
+    const QString raw = dir.filePath("gross.csv");
+    QProcess gen;
+    gen.start(python, {HALTWEISER_SOURCE_DIR "/tools/make_raw_data.py", "--records", "400", "--tracks", "1",
+                       "--out", raw});
+    QVERIFY(gen.waitForFinished(120000) && gen.exitCode() == 0);
+    // Several hundred trains on one track, over several sheets.
+    for (const QStringList &options : {QStringList{"--language", "0"}, QStringList{"--language", "3"},
+                                       QStringList{"--language", "1", "--no-header", "--no-legend"},
+                                       QStringList{"--language", "2", "--eps-banner",
+                                                   HALTWEISER_SOURCE_DIR "/examples/werbebanner_mannheim.eps"}}) {
+        const Result r = run(program(), QStringList{"--import", raw, "--distribute", "--check", "--all"} + options,
+                             sandbox(dir));
+        QVERIFY2(r.code == 0, qPrintable(options.join(' ') + "\n" + r.out.right(2000)));
+        QVERIFY(!r.out.contains("Blatt "));
+    }
+}
+
+void TestCommandLine::storeIsNoPoster()
+{
+    QTemporaryDir dir;
+    for (const char *option : {"--check", "--pdf"}) {
+        QStringList args{"--import", mannheim(), option};
+        if (QLatin1String(option) == QLatin1String("--pdf"))
+            args << dir.filePath("speicher.pdf");
+        const Result r = run(program(), args + QStringList{"--track", "Zugspeicher"}, sandbox(dir));
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("Keine Aktive Seite - Druck ist nicht möglich !"), qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(dir.filePath("speicher.pdf")));
+    }
+}
 
 TestCommandLine::Result TestCommandLine::run(const QString &prog, const QStringList &args,
                                              const QProcessEnvironment &extra)

@@ -327,7 +327,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("white");
         QTest::newRow("from only, yellow") << "1" << "0" << "Mo" << false;
-        QTest::newRow("from and to, green") << "2" << "Freitag" << "Mo bis Fr" << true;
+        // Above the wagon it stands on the paper: dark whatever the class colour.
+        QTest::newRow("from and to, green") << "2" << "Freitag" << "Mo bis Fr" << false;
     }
 
     void limitation()

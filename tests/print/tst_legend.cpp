@@ -8,6 +8,7 @@
 #include "platform/Fonts.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
+#include "print/PosterCheck.h"
 #include "print/TORLegendeContainer.h"
 #include "print/TPrintForm.h"
 #include "showcase/TORShowCase.h"
@@ -500,7 +501,9 @@ private slots:
         }
         if (!digit.isEmpty()) {
             QCOMPARE(items.at(next).text, digit);
-            QCOMPARE(items.at(next).fontColor, QColor(Qt::white));
+            // Readable on its swatch: white on the dark classes, black on yellow.
+            QVERIFY(PosterCheck::ContrastRatio(items.at(next).fontColor, items.first().brush)
+                    >= PosterCheck::kMinContrast);
             QVERIFY(items.at(next).bold);
             ++next;
         }

@@ -491,10 +491,11 @@ private slots:
         QTest::addColumn<double>("height");
         QTest::addColumn<double>("scale");
         QTest::addColumn<QList<int>>("rows");
-        const double threeRows = 5 + 116.4 + 3 * 26.46 + 10 + 162.9 + 1;
+        // Header, three rows and the footer that closes every sheet.
+        const double threeRows = 5 + 116.4 + 3 * 26.46 + 26.46 + 10 + 162.9 + 1;
         QTest::newRow("trains per sheet") << 5 << 2 << 1380.0 << 100.0 << QList<int>{2, 2, 1};
         QTest::newRow("exactly full") << 4 << 2 << 1380.0 << 100.0 << QList<int>{2, 2};
-        // 5 + 116.4 + 3 rows + 10 + 162.9 mm: the fourth row goes to the next sheet.
+        // 5 + 116.4 + 3 rows + footer + 10 + 162.9 mm: the fourth row goes to the next sheet.
         QTest::newRow("sheet length") << 4 << 56 << threeRows << 100.0 << QList<int>{3, 1};
         // Printed at half size, half the sheet holds the same rows.
         QTest::newRow("sheet length at 50 %") << 4 << 56 << threeRows / 2 << 50.0 << QList<int>{3, 1};

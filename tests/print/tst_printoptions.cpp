@@ -7,6 +7,7 @@
 #include "grid/TORDataToGrid.h"
 #include "model/TORTrack.h"
 #include "model/TORTrain.h"
+#include "platform/IniFile.h"
 #include "platform/Messages.h"
 #include "platform/PostScriptPrinter.h"
 #include "platform/PrintSystem.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
@@ -216,6 +218,7 @@ private slots:
     void emptyCollectiveListEndsThePrint();
     void printToPdfFile();
     void previewShowsEveryPage();
+    void findingsAreListedBeforePrinting();
     void iniReloadTakesTheFileAsItIsNow();
 
     void headShowsWhatWillPrint();
@@ -571,6 +574,68 @@ void TestPrintOptions::previewShowsEveryPage()
     });
     QCOMPARE(title, QStringLiteral("Vorschau"));
     QCOMPARE(pages, 3); // 20 trains, 8 per sheet
+}
+
+void TestPrintOptions::findingsAreListedBeforePrinting()
+{
+    const QString section = QStringLiteral("CMYK_RGB_COLORS"), key = QStringLiteral("CMYK_TRAINTYPE_ICE");
+    QStringList summaries, lists;
+    QStringList firstAsked, secondAsked, cleanAsked;
+    bool cancelledWrote = true, anywayWrote = false;
+    withWindow([&](TPrintSelectForm *w) {
+        // The user's own pale yellow for the train type: kept, but the check names it.
+        IniFile *ini = TORMain::Instance().Ini.get();
+        QVERIFY(ini);
+        const QString own = ini->ReadString(section, key, QString());
+        ini->WriteString(section, key, QStringLiteral("0-0-100-0"));
+        auto answer = [&](int result) {
+            return [&, result](QDialog *d) {
+                if (d->objectName() != QLatin1String("PosterCheckDialog"))
+                    return int(QDialog::Rejected);
+                const QList<QLabel *> labels = d->findChildren<QLabel *>();
+                summaries << (labels.isEmpty() ? QString() : labels.first()->text());
+                auto *list = d->findChild<QPlainTextEdit *>(QStringLiteral("findings"));
+                lists << (list ? list->toPlainText() : QString());
+                QStringList buttons;
+                for (QPushButton *b : d->findChildren<QPushButton *>())
+                    buttons << b->text();
+                lists << buttons.join('|');
+                return result;
+            };
+        };
+        const QString file = m_window.dir->filePath("pruefung.pdf");
+        m_window.responder->Clear();
+        m_window.responder->modalHandlers << answer(QDialog::Rejected);
+        m_window.responder->fileAnswers << file;
+        w->btPrint->click();
+        firstAsked = shown(m_window.responder);
+        cancelledWrote = QFileInfo::exists(file);
+        m_window.responder->fileAnswers.clear();
+
+        m_window.responder->Clear();
+        m_window.responder->modalHandlers << answer(QDialog::Accepted);
+        m_window.responder->fileAnswers << file;
+        w->btPrint->click();
+        secondAsked = shown(m_window.responder);
+        anywayWrote = QFileInfo::exists(file);
+
+        ini->WriteString(section, key, own);
+        m_window.responder->Clear();
+        m_window.responder->fileAnswers << m_window.dir->filePath("sauber.pdf");
+        w->btPrint->click();
+        cleanAsked = shown(m_window.responder);
+    });
+    QCOMPARE(summaries.size(), 2);
+    QVERIFY2(summaries.first().startsWith("Plakatprüfung: ") && summaries.first().endsWith(" Hinweise"),
+             qPrintable(summaries.first()));
+    QVERIFY2(lists.first().startsWith("Blatt 1, Gleis 5, 06.00 ICE 500: Zugnummer \"ICE\" zu kontrastarm"),
+             qPrintable(lists.first()));
+    QCOMPARE(lists.at(1), QStringLiteral("Trotzdem drucken|Abbrechen"));
+    QVERIFY(!cancelledWrote);
+    QCOMPARE(firstAsked, QStringList());
+    QVERIFY(anywayWrote);
+    QCOMPARE(secondAsked, QStringList{PosterJob::MsgPrintDone()});
+    QCOMPARE(cleanAsked, QStringList{PosterJob::MsgPrintDone()});
 }
 
 void TestPrintOptions::iniReloadTakesTheFileAsItIsNow()
