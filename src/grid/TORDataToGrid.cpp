@@ -344,7 +344,7 @@ bool TORDataToGrid::FillHeaderRow(int row, HtmlGrid *grid, const QString &text)
         if (col > grid->ColCount())
             grid->SetColCount(col);
         for (const auto &cell : cells)
-            grid->SetCell(cell.first, row, cell.second);
+            grid->SetCell(cell.first, row, HtmlGrid::Escaped(cell.second));
         return true;
     } catch (...) {
         return false;
@@ -368,7 +368,7 @@ bool TORDataToGrid::FillSectorRow(TORTrack *track)
             grid->SetColCount(last + kFirstSectorCol + 1);
         for (int i = 0; i <= last; ++i) {
             if (ref.at(i) != QLatin1Char(' '))
-                grid->SetCell(i + kFirstSectorCol, 1, QString(ref.at(i)));
+                grid->SetCell(i + kFirstSectorCol, 1, HtmlGrid::Escaped(QString(ref.at(i))));
         }
         return true;
     } catch (...) {
@@ -443,7 +443,7 @@ void TORDataToGrid::WriteMarker(HtmlGrid *grid, int row, const TORTrain *train)
         return;
     const QString marker = train->Marker.trimmed();
     if (!marker.isEmpty() && marker != QLatin1String("0"))
-        grid->SetCell(0, row, train->Marker);
+        grid->SetCell(0, row, HtmlGrid::Escaped(train->Marker));
 }
 
 void TORDataToGrid::ReadSectorRow(TORTrack *track)
@@ -456,7 +456,7 @@ void TORDataToGrid::ReadSectorRow(TORTrack *track)
             return;
         QString reference;
         for (int col = kFirstSectorCol; col < grid->ColCount(); ++col) {
-            const QString cell = grid->Cell(col, 1);
+            const QString cell = HtmlGrid::PlainText(grid->Cell(col, 1));
             if (cell.isEmpty()) {
                 reference += QLatin1Char(' ');
                 continue;
@@ -464,8 +464,8 @@ void TORDataToGrid::ReadSectorRow(TORTrack *track)
             // One letter per column: a longer entry keeps its first character only.
             const QString letter = cell.left(1).toUpper();
             reference += letter;
-            if (cell != letter)
-                grid->SetCell(col, 1, letter);
+            if (cell != letter || grid->Cell(col, 1) != HtmlGrid::Escaped(letter))
+                grid->SetCell(col, 1, HtmlGrid::Escaped(letter));
         }
         track->Reference = reference;
     } catch (...) {
