@@ -49,6 +49,21 @@ void moveToEnd(QTabWidget *pageControl, const QString &caption)
     }
 }
 
+// Where a new track page goes: before the summary page and the train store when they are the
+// last two pages (where they are kept), else at the end. Added at the end, the two would be
+// moved behind it, which shifts every page.
+int newPageIndex(QTabWidget *pageControl, const QString &caption)
+{
+    const int count = pageControl->count();
+    if (caption == QLatin1String(TORDataToGrid::ShowcasePageName) ||
+        caption == QLatin1String(TORDataToGrid::TrainStoreName) || count < 2)
+        return count;
+    if (pageControl->tabText(count - 2) == QLatin1String(TORDataToGrid::ShowcasePageName) &&
+        pageControl->tabText(count - 1) == QLatin1String(TORDataToGrid::TrainStoreName))
+        return count - 2;
+    return count;
+}
+
 // Building the pages of a whole document. Qt's tab bar lays out every visible tab after each
 // insert, item views leave posted events and timers that each later one searches, and looking
 // for the special pages after every new page would do the same: each would make building a
@@ -272,11 +287,13 @@ HtmlGrid *TORDataToGrid::CreateTrackPage(QTabWidget *pageControl, const QString 
         auto *page = new QWidget;
         auto *layout = new QVBoxLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);
-        pageControl->addTab(page, caption);
+        const int index = newPageIndex(pageControl, caption);
+        const bool beforeSpecialPages = index < pageControl->count();
+        pageControl->insertTab(index, page, caption);
 
         // The summary page and then the train store always stay the last two pages.
         PageBuild *build = PageBuild::Current(pageControl);
-        if (!build || !build->NoSpecialPage()) {
+        if ((!build || !build->NoSpecialPage()) && !beforeSpecialPages) {
             moveToEnd(pageControl, QString::fromLatin1(ShowcasePageName));
             moveToEnd(pageControl, QString::fromLatin1(TrainStoreName));
         }
