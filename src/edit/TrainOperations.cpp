@@ -277,11 +277,7 @@ bool transferRows(QTabWidget *pageControl, int firstRow, int lastRow, bool marke
             wireNewGrid(grid);
         }
 
-        // 5. pages
-        const int targetPage = pageIndexOf(pageControl, target->No);
-        const int sourcePage = pageIndexOf(pageControl, source->No);
-
-        // 6. the trains of the rows
+        // 5. the trains of the rows
         const bool deleteForGood = isDeletedTrainsTrack(source->No) && name.contains(QString::fromUtf8(DeletedTrainsName));
         std::set<int> rows;
         if (onlyRows) {
@@ -334,7 +330,7 @@ bool transferRows(QTabWidget *pageControl, int firstRow, int lastRow, bool marke
             }
         }
 
-        // 7. out of the source
+        // 6. out of the source
         if (!taken.empty()) {
             if (batch.moved && !deleteForGood) {
                 batch.moved->insert(batch.moved->end(), taken.begin(), taken.end());
@@ -367,14 +363,17 @@ bool transferRows(QTabWidget *pageControl, int firstRow, int lastRow, bool marke
             }
         }
 
-        // 8. the target in time order
+        // 7. the target in time order
         sortTrains(target->Trains, false);
 
-        // 9. redraw
+        // 8. redraw
         if (redrawNow) {
             bool ok = RebuildTrackGrid(pageControl, target);
             if (target != source)
                 ok = RebuildTrackGrid(pageControl, source) && ok;
+            // Looked up only here: a transfer in a batch of many would search every page twice.
+            const int targetPage = pageIndexOf(pageControl, target->No);
+            const int sourcePage = pageIndexOf(pageControl, source->No);
             if (pageControl && targetPage >= 0)
                 pageControl->setCurrentIndex(targetPage);
             if (pageControl && sourcePage >= 0)
@@ -561,6 +560,7 @@ bool DistributeAllTrains(TMainForm *form)
         return true;
     // Page changes here are no user's: the page handlers stay out.
     const QSignalBlocker blocker(pc);
+    const TORDataToGrid::PageBatch batch(pc);
     const int before = pc->currentIndex();
     bool ok = true;
     // Tracks created on the way hold no orders: their trains' markers were shown and cleared.

@@ -73,17 +73,19 @@ int newPageIndex(QTabWidget *pageControl, const QString &caption)
 // one of them exists.
 class PageBuild {
 public:
-    explicit PageBuild(QTabWidget *pageControl)
+    // countAdds: the pages are counted as they are added (nobody calls PageFilled).
+    explicit PageBuild(QTabWidget *pageControl, bool countAdds = false)
         : m_pageControl(pageControl), m_noSpecialPage(pageControl->count() == 0),
-          m_updates(pageControl->updatesEnabled())
+          m_updates(pageControl->updatesEnabled()), m_countAdds(countAdds)
     {
         if (m_updates)
             m_pageControl->setUpdatesEnabled(false);
+        m_previous = s_current;
         s_current = this;
     }
     ~PageBuild()
     {
-        s_current = nullptr;
+        s_current = m_previous;
         if (!m_hidden.isEmpty()) {
             QTabBar *bar = m_pageControl->tabBar();
             for (int i = 0; i < m_pageControl->count(); ++i)
@@ -118,6 +120,8 @@ public:
             m_pageControl->tabBar()->setTabVisible(index, false);
             m_hidden.insert(page);
         }
+        if (m_countAdds)
+            PageFilled();
     }
     // Every few pages the events the new grids posted and the timers they started (their delayed
     // layouts) run, so that Qt's lists of both stay short; user input waits.
@@ -130,14 +134,23 @@ public:
 private:
     static constexpr int kPagesBetweenEvents = 16;
     static PageBuild *s_current;
+    PageBuild *m_previous = nullptr;
     QTabWidget *m_pageControl;
     int m_filled = 0;
     bool m_noSpecialPage;
     bool m_updates;
+    bool m_countAdds;
     QSet<const QWidget *> m_hidden;
 };
 PageBuild *PageBuild::s_current = nullptr;
 } // namespace
+
+TORDataToGrid::PageBatch::PageBatch(QTabWidget *pageControl)
+    : m_build(pageControl && !PageBuild::Current(pageControl) ? new PageBuild(pageControl, true) : nullptr)
+{
+}
+
+TORDataToGrid::PageBatch::~PageBatch() { delete static_cast<PageBuild *>(m_build); }
 
 TORDataToGrid &TORDataToGrid::Instance()
 {

@@ -418,6 +418,8 @@ void TestTrainOps::newTrackPagesGoBeforeTheSpecialPages()
     QVERIFY(DistributeAllTrains(m_form));
     QCOMPARE(moved.count(), 0);
     QCOMPARE(bar->count(), before + 3);
+    for (int i = 0; i < bar->count(); ++i)
+        QVERIFY(bar->isTabVisible(i));
     QStringList captions;
     for (int i = 0; i < bar->count(); ++i)
         captions << bar->tabText(i);
