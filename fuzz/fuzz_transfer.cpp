@@ -63,7 +63,9 @@ struct Environment {
     int argc = 1;
     char name[16] = "fuzz_transfer";
     char *argv[2] = {name, nullptr};
-    std::unique_ptr<QApplication> app;
+    // Never destroyed: libFuzzer ends the run with exit(), when Qt's own globals (fonts, the
+    // painting caches the cell painting filled) may be gone before the application object.
+    QApplication *app = nullptr;
     SilentResponder silent;
     QTemporaryDir dir;
     QString input, first, second;
@@ -71,7 +73,7 @@ struct Environment {
     Environment()
     {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(argc, argv);
+        app = new QApplication(argc, argv);
         Messages::SetResponder(&silent);
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         if (!dir.isValid() || !QFile::copy(QStringLiteral(HALTWEISER_SCHEMA),
