@@ -2,20 +2,31 @@
 // opened the way the program opens documents (parse, validate, read into the model). A file
 // that opens is saved, opened and saved again: both saves must succeed and be equal byte for
 // byte, otherwise the harness aborts so that libFuzzer keeps the input. What was opened is also
-// drawn into track pages, as the editor does, and every object must get a place in its grid.
+// drawn into track pages, as the editor does, and every object must get a place in its grid;
+// the cells of the rows are painted, and no text from the file may turn into markup there (a
+// table, a picture). Every remark line is replayed as the remarks editor reopens it, and the
+// line it rebuilds must reopen unchanged.
 #include "app/TConfiguration.h"
 #include "app/TORMain.h"
+#include "dialogs/TRemarkControl.h"
 #include "grid/TORDataToGrid.h"
 #include "model/TORTrack.h"
 #include "model/TORTrain.h"
 #include "model/TORWaggon.h"
 #include "platform/AppPaths.h"
 #include "platform/HtmlGrid.h"
+#include "platform/HtmlGridDelegate.h"
+#include "platform/HtmlGridModel.h"
 #include "platform/Messages.h"
 #include "showcase/TORShowCase.h"
 #include "transfer/TORXML_Data.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTextDocument>
+#include <QTextBlock>
+#include <QTextFrame>
 #include <QTabWidget>
 #include <QDir>
 #include <QFile>
@@ -52,7 +63,9 @@ struct Environment {
     int argc = 1;
     char name[16] = "fuzz_transfer";
     char *argv[2] = {name, nullptr};
-    std::unique_ptr<QApplication> app;
+    // Never destroyed: libFuzzer ends the run with exit(), when Qt's own globals (fonts, the
+    // painting caches the cell painting filled) may be gone before the application object.
+    QApplication *app = nullptr;
     SilentResponder silent;
     QTemporaryDir dir;
     QString input, first, second;
@@ -60,7 +73,7 @@ struct Environment {
     Environment()
     {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(argc, argv);
+        app = new QApplication(argc, argv);
         Messages::SetResponder(&silent);
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         if (!dir.isValid() || !QFile::copy(QStringLiteral(HALTWEISER_SCHEMA),
@@ -95,6 +108,59 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+[[noreturn]] void fail(const char *what)
+{
+    std::fprintf(stderr, "fuzz_transfer: %s\n", what);
+    std::abort();
+}
+
+// Paints the first rows of a grid and looks at the documents its cells were drawn from: the
+// program writes fonts, bold and line breaks only, so a table, a frame or a picture in there
+// came from the file's texts.
+void paintCells(HtmlGrid *grid)
+{
+    constexpr int kRows = 40, kCols = 60;
+    grid->resize(1400, 900);
+    QImage image(1400, 900, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&image);
+        grid->render(&painter);
+    }
+    auto *delegate = qobject_cast<HtmlGridDelegate *>(grid->itemDelegate());
+    auto *model = qobject_cast<HtmlGridModel *>(grid->model());
+    if (!delegate || !model)
+        fail("the grid has no cell renderer");
+    for (int row = 0; row < qMin(grid->RowCount(), kRows); ++row) {
+        for (int col = 0; col < qMin(grid->ColCount(), kCols); ++col) {
+            const HtmlGridCell *cell = model->CellAt(col, row);
+            if (!cell || cell->text.isEmpty())
+                continue;
+            QTextDocument *doc = delegate->Document(*cell, 100, grid->font());
+            if (!doc)
+                fail("a cell has no document");
+            if (!doc->rootFrame()->childFrames().isEmpty())
+                fail("a text from the file became a table or frame in a cell");
+            for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+                for (auto it = b.begin(); !it.atEnd(); ++it)
+                    if (it.fragment().charFormat().isImageFormat())
+                        fail("a text from the file became a picture in a cell");
+        }
+    }
+}
+
+// Reopens every remark line as the remarks editor does; what it rebuilds must reopen as itself.
+void replayRemarks(const TORTrain &train)
+{
+    for (const QString &line : TORTrain::SplitLines(train.Anno)) {
+        TRemarkControl control;
+        control.Replay(line);
+        TRemarkControl again;
+        again.Replay(control.Text);
+        if (again.Text != control.Text || again.State != control.State)
+            fail("a reopened remark does not reopen as itself");
+    }
+}
+
 // Draws the tracks into pages the way the editor does after opening; every object of a train
 // that is drawn must stand inside its grid. Takes the tracks.
 void buildPages(std::unique_ptr<QList<TORTrack *>> tracks)
@@ -116,7 +182,9 @@ void buildPages(std::unique_ptr<QList<TORTrack *>> tracks)
                         std::fprintf(stderr, "fuzz_transfer: an object lies outside its grid\n");
                         std::abort();
                     }
+                replayRemarks(*train);
             }
+            paintCells(track->Grid);
             track->Grid = nullptr;
         }
     }

@@ -567,8 +567,9 @@ void TMainForm::createPageControl()
     m_pageControl->setObjectName(QStringLiteral("PageControl"));
     m_pageControl->setTabPosition(QTabWidget::South);
     m_pageControl->setFont(QFont(QStringLiteral("Tahoma"), 8));
-    // The active tab is cream.
-    m_pageControl->setStyleSheet(
+    // The active tab is cream. Set on the tab bar alone: on the page control the sheet would
+    // style every page and every grid in it, which costs each page more than its grid does.
+    m_pageControl->tabBar()->setStyleSheet(
         QStringLiteral("QTabBar::tab:selected { background: #FFFBF0; }"));
     m_pageControl->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_pageControl->tabBar(), &QWidget::customContextMenuRequested, this,

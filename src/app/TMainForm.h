@@ -173,6 +173,8 @@ public:
     // ---- grid and page handlers ----
     // Connects the handlers to every grid of the page control that is not connected yet.
     void WireGrids();
+    // The same for one grid (a page just added): costs nothing per page that exists.
+    void WireGrid(HtmlGrid *grid);
     bool GridCanEditCell(int col, int row) const;
     void GridCellsChanged(int col, int row);
     void DblClickCell(int col, int row);

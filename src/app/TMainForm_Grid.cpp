@@ -62,31 +62,35 @@ void TMainForm::WireGrids()
 {
     for (int i = 0; i < m_pageControl->count(); ++i) {
         QWidget *page = m_pageControl->widget(i);
-        for (HtmlGrid *grid : page->findChildren<HtmlGrid *>()) {
-            if (grid->property("wired").toBool())
-                continue;
-            grid->setProperty("wired", true);
-            grid->CanEditCell = [this](int c, int r) { return GridCanEditCell(c, r); };
-            grid->CanDeleteRow = [this](int r) { return GridCanDeleteRow(r); };
-            grid->KeyDownHandler = [this, grid](QKeyEvent *e) { return GridKeyDown(grid, e); };
-            connect(grid, &HtmlGrid::CellEdited, this, &TMainForm::GridCellsChanged);
-            connect(grid, &HtmlGrid::CellDblClicked, this, &TMainForm::DblClickCell);
-            connect(grid, &HtmlGrid::CellSelected, this,
-                    [this, grid](int c, int r) { SelectCell(grid, c, r); });
-            connect(grid, &HtmlGrid::GridMouseMove, this,
-                    [this, grid](QMouseEvent *, int c, int r) { FormMouseMove(grid, c, r); });
-            connect(grid, &HtmlGrid::GridMouseDown, this,
-                    [this, grid](QMouseEvent *e, int c, int r) { OnMouseDown(grid, e, c, r); });
-            connect(grid, &HtmlGrid::GridMouseUp, this,
-                    [this, grid](QMouseEvent *e, int c, int r) { OnMouseUp(grid, e, c, r); });
-            connect(grid, &HtmlGrid::GridKeyUp, this,
-                    [this, grid](QKeyEvent *e) { GridKeyUp(grid, e); });
-            grid->setContextMenuPolicy(Qt::CustomContextMenu);
-            connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint &p) {
-                m_popupMenu->popup(grid->viewport()->mapToGlobal(p));
-            });
-        }
+        for (HtmlGrid *grid : page->findChildren<HtmlGrid *>())
+            WireGrid(grid);
     }
+}
+
+void TMainForm::WireGrid(HtmlGrid *grid)
+{
+    if (!grid || grid->property("wired").toBool())
+        return;
+    grid->setProperty("wired", true);
+    grid->CanEditCell = [this](int c, int r) { return GridCanEditCell(c, r); };
+    grid->CanDeleteRow = [this](int r) { return GridCanDeleteRow(r); };
+    grid->KeyDownHandler = [this, grid](QKeyEvent *e) { return GridKeyDown(grid, e); };
+    connect(grid, &HtmlGrid::CellEdited, this, &TMainForm::GridCellsChanged);
+    connect(grid, &HtmlGrid::CellDblClicked, this, &TMainForm::DblClickCell);
+    connect(grid, &HtmlGrid::CellSelected, this,
+            [this, grid](int c, int r) { SelectCell(grid, c, r); });
+    connect(grid, &HtmlGrid::GridMouseMove, this,
+            [this, grid](QMouseEvent *, int c, int r) { FormMouseMove(grid, c, r); });
+    connect(grid, &HtmlGrid::GridMouseDown, this,
+            [this, grid](QMouseEvent *e, int c, int r) { OnMouseDown(grid, e, c, r); });
+    connect(grid, &HtmlGrid::GridMouseUp, this,
+            [this, grid](QMouseEvent *e, int c, int r) { OnMouseUp(grid, e, c, r); });
+    connect(grid, &HtmlGrid::GridKeyUp, this,
+            [this, grid](QKeyEvent *e) { GridKeyUp(grid, e); });
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint &p) {
+        m_popupMenu->popup(grid->viewport()->mapToGlobal(p));
+    });
 }
 
 bool TMainForm::GridCanEditCell(int col, int row) const

@@ -1,4 +1,5 @@
 // Undo and redo of document changes, recovery copies and the recent files of the main window.
+#include "app/TFormRecovery.h"
 #include "app/TMainForm.h"
 #include "app/TMenuItem.h"
 #include "app/TORMain.h"
@@ -390,19 +391,25 @@ void TMainForm::discardRecoveryCopy()
 
 bool TMainForm::OfferRecovery()
 {
-    const QList<RecoveryCopies::Copy> copies = RecoveryCopies::Pending();
-    for (const RecoveryCopies::Copy &copy : copies) {
-        const QString document = copy.document.isEmpty()
-                                     ? QStringLiteral("ein nie gespeichertes Dokument")
-                                     : QDir::toNativeSeparators(copy.document);
-        const QString when = copy.written.toString(QStringLiteral("dd.MM.yyyy, hh:mm 'Uhr'"));
-        if (!Messages::Confirm(QStringLiteral("Es wurde eine Sicherung ungespeicherter Änderungen "
-                                              "gefunden:\n%1\ngesichert am %2.\n\nSoll sie "
-                                              "wiederhergestellt werden? (Nein verwirft die Sicherung.)")
-                                   .arg(document, when))) {
-            RecoveryCopies::Remove(copy.path);
-            continue;
-        }
+    // Asked again after a copy that could not be read was put aside, until one is opened or
+    // the user leaves the rest for later; each round has at least one copy fewer.
+    for (;;) {
+        const QList<RecoveryCopies::Copy> copies = RecoveryCopies::Pending();
+        if (copies.isEmpty())
+            return false;
+        TFormRecovery question(copies, this);
+        const int answer = Messages::ExecModal(&question);
+        // Only an explicit answer discards; Escape and closing the window keep every copy.
+        for (const QString &path : question.Discarded())
+            RecoveryCopies::Remove(path);
+        if (answer != QDialog::Accepted || question.Chosen().isEmpty())
+            return false;
+        RecoveryCopies::Copy copy;
+        for (const RecoveryCopies::Copy &c : copies)
+            if (c.path == question.Chosen())
+                copy = c;
+        if (copy.path.isEmpty())
+            return false;
         // Reading puts the schema beside the copy; the recovery folder keeps copies only.
         const QString schema = QFileInfo(copy.path).absolutePath() + QStringLiteral("/haltweis.xsd");
         const bool schemaThere = QFileInfo::exists(schema);
@@ -416,6 +423,8 @@ bool TMainForm::OfferRecovery()
                     .arg(QDir::toNativeSeparators(copy.path),
                          aside.isEmpty() ? QStringLiteral("an ihrem Platz gelassen")
                                          : QStringLiteral("als „%1“ aufbewahrt").arg(QDir::toNativeSeparators(aside))));
+            if (aside.isEmpty())
+                return false; // it would be offered again at once
             continue;
         }
         // The document is the one the copy belongs to, with its changes not saved.
@@ -429,7 +438,6 @@ bool TMainForm::OfferRecovery()
         WriteRecoveryCopy();
         return true;
     }
-    return false;
 }
 
 // ---- recent files ----

@@ -174,6 +174,8 @@ void TRemarkControl::step(int next, const QString &token)
     State = next;
     Tokens << token;
     Complete = IsComplete(State);
+    if (m_replaying)
+        return;
     if (m_mode == Mode::Date)
         shortenDates();
     render();
@@ -291,6 +293,7 @@ bool TRemarkControl::Connect(Connector c)
 
 void TRemarkControl::render()
 {
+    ++m_renders;
     m_starts.clear();
     m_lengths.clear();
     if (m_mode == Mode::FreeText) {
@@ -364,6 +367,7 @@ bool TRemarkControl::Replay(const QString &remark)
         return true;
     }
     bool rebuilt = true;
+    m_replaying = true;
     for (const QString &word : splitWords(text)) {
         // A comma travels with the word before it: the steps put it back themselves.
         if (word == QLatin1String(",") || isYear(word))
@@ -380,6 +384,13 @@ bool TRemarkControl::Replay(const QString &remark)
             rebuilt = false;
             break;
         }
+    }
+    m_replaying = false;
+    if (rebuilt) {
+        // Shortening is the same whether done after every date or once over the whole list.
+        if (m_mode == Mode::Date)
+            shortenDates();
+        render();
     }
     if (!rebuilt) {
         // Not a remark the buttons can build (typed by hand or from older files): kept as it is.

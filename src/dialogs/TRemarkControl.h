@@ -71,12 +71,19 @@ public:
     static const QStringList &MonthAbbreviations(); // "Jan" ... "Dez"
     static bool IsComplete(int state);
 
+    // How often Text was built from the tokens (diagnostics: a replay builds it once).
+    int RenderCount() const { return m_renders; }
+
 private:
     void step(int next, const QString &token);
     void render();
     void shortenDates();
 
     Mode m_mode = Mode::WeekDay;
+    // While a stored remark is replayed, shortening and rendering wait for its last word: done
+    // on every step they would cost the square of the remark's length.
+    bool m_replaying = false;
+    int m_renders = 0;
     QList<int> m_starts;
     QList<int> m_lengths;
 };

@@ -84,10 +84,10 @@ void sortTrains(std::vector<TORTrain *> &trains, bool byNumber)
     });
 }
 
-void wireNewGrids()
+void wireNewGrid(HtmlGrid *grid)
 {
     if (TMainForm *form = TMainForm::Instance())
-        form->WireGrids();
+        form->WireGrid(grid);
 }
 
 // The selection after a transfer: row SelTop, columns SelLeft..SelRight, moved up while the
@@ -207,10 +207,16 @@ bool RebuildFlaggedTracks(QTabWidget *pageControl)
 
 namespace {
 // The transfer itself; `onlyRows`, when given, names the rows to take instead of the grid's
-// marked cells.
+// marked cells. A caller that transfers to many targets in turn passes the source's trains
+// once (`members`) and takes the moved trains out of the source itself (`moved`): done per
+// target, both would cost the whole source each time.
+struct Batch {
+    const QSet<TORTrain *> *members = nullptr;
+    std::vector<TORTrain *> *moved = nullptr;
+};
 bool transferRows(QTabWidget *pageControl, int firstRow, int lastRow, bool markedOnly,
                   bool redrawNow, const QString &targetName, bool copy,
-                  const std::set<int> *onlyRows);
+                  const std::set<int> *onlyRows, const Batch &batch = Batch());
 } // namespace
 
 bool TransferTrains(QTabWidget *pageControl, int firstRow, int lastRow, bool markedOnly,
@@ -223,7 +229,7 @@ bool TransferTrains(QTabWidget *pageControl, int firstRow, int lastRow, bool mar
 namespace {
 bool transferRows(QTabWidget *pageControl, int firstRow, int lastRow, bool markedOnly,
                   bool redrawNow, const QString &targetName, bool copy,
-                  const std::set<int> *onlyRows)
+                  const std::set<int> *onlyRows, const Batch &batch)
 {
     try {
         // 1. target name
@@ -273,14 +279,10 @@ bool transferRows(QTabWidget *pageControl, int firstRow, int lastRow, bool marke
             target = created;
             if (!RebuildTrackGrid(pageControl, target))
                 return false;
-            wireNewGrids();
+            wireNewGrid(grid);
         }
 
-        // 5. pages
-        const int targetPage = pageIndexOf(pageControl, target->No);
-        const int sourcePage = pageIndexOf(pageControl, source->No);
-
-        // 6. the trains of the rows
+        // 5. the trains of the rows
         const bool deleteForGood = isDeletedTrainsTrack(source->No) && name.contains(QString::fromUtf8(DeletedTrainsName));
         std::set<int> rows;
         if (onlyRows) {
@@ -293,7 +295,10 @@ bool transferRows(QTabWidget *pageControl, int firstRow, int lastRow, bool marke
         std::vector<int> takenRows; // bottom rows last; removed from the grid bottom-up
         bool asked = false, confirmed = false;
         // Only trains of this track count; a stale pointer in a cell must never be followed.
-        const QSet<TORTrain *> members(source->Trains.begin(), source->Trains.end());
+        QSet<TORTrain *> ownMembers;
+        if (!batch.members)
+            ownMembers = QSet<TORTrain *>(source->Trains.begin(), source->Trains.end());
+        const QSet<TORTrain *> &members = batch.members ? *batch.members : ownMembers;
         // The candidate rows: the given or marked ones, else the whole range.
         std::vector<int> candidates;
         if (markedOnly) {
@@ -330,14 +335,18 @@ bool transferRows(QTabWidget *pageControl, int firstRow, int lastRow, bool marke
             }
         }
 
-        // 7. out of the source
+        // 6. out of the source
         if (!taken.empty()) {
-            const QSet<TORTrain *> gone(taken.begin(), taken.end());
-            source->Trains.erase(std::remove_if(source->Trains.begin(), source->Trains.end(),
-                                                [&gone](TORTrain *t) { return gone.contains(t); }),
-                                 source->Trains.end());
-            if (source->CurrentTrain && gone.contains(source->CurrentTrain))
-                source->CurrentTrain = nullptr;
+            if (batch.moved && !deleteForGood) {
+                batch.moved->insert(batch.moved->end(), taken.begin(), taken.end());
+            } else {
+                const QSet<TORTrain *> gone(taken.begin(), taken.end());
+                source->Trains.erase(std::remove_if(source->Trains.begin(), source->Trains.end(),
+                                                    [&gone](TORTrain *t) { return gone.contains(t); }),
+                                     source->Trains.end());
+                if (source->CurrentTrain && gone.contains(source->CurrentTrain))
+                    source->CurrentTrain = nullptr;
+            }
             // The rows lose their trains now and go with the rebuild of the source that
             // follows (at once or flagged): removing them one by one made a large direct
             // transfer quadratic, and the rows of orders above stay where they are either way.
@@ -359,14 +368,17 @@ bool transferRows(QTabWidget *pageControl, int firstRow, int lastRow, bool marke
             }
         }
 
-        // 8. the target in time order
+        // 7. the target in time order
         sortTrains(target->Trains, false);
 
-        // 9. redraw
+        // 8. redraw
         if (redrawNow) {
             bool ok = RebuildTrackGrid(pageControl, target);
             if (target != source)
                 ok = RebuildTrackGrid(pageControl, source) && ok;
+            // Looked up only here: a transfer in a batch of many would search every page twice.
+            const int targetPage = pageIndexOf(pageControl, target->No);
+            const int sourcePage = pageIndexOf(pageControl, source->No);
             if (pageControl && targetPage >= 0)
                 pageControl->setCurrentIndex(targetPage);
             if (pageControl && sourcePage >= 0)
@@ -415,13 +427,27 @@ bool TransferDirectly(QTabWidget *pageControl, bool copy)
         found->insert(it->first);
     }
     bool ok = true;
+    const QSet<TORTrain *> members(track->Trains.begin(), track->Trains.end());
+    std::vector<TORTrain *> moved;
+    Batch batch;
+    batch.members = &members;
+    batch.moved = &moved;
     for (const QString &target : targets) {
         const std::set<int> &rows = groups[target];
         if (!transferRows(pageControl, *rows.begin(), *rows.rbegin(), true, false, target, copy,
-                          &rows)) {
+                          &rows, batch)) {
             ok = false;
             break;
         }
+    }
+    // The moved trains leave the source together, before any page is drawn again.
+    if (!moved.empty()) {
+        const QSet<TORTrain *> gone(moved.begin(), moved.end());
+        track->Trains.erase(std::remove_if(track->Trains.begin(), track->Trains.end(),
+                                           [&gone](TORTrain *t) { return gone.contains(t); }),
+                            track->Trains.end());
+        if (track->CurrentTrain && gone.contains(track->CurrentTrain))
+            track->CurrentTrain = nullptr;
     }
     return RebuildFlaggedTracks(pageControl) && ok;
 }
@@ -550,6 +576,7 @@ bool DistributeAllTrains(TMainForm *form)
         return true;
     // Page changes here are no user's: the page handlers stay out.
     const QSignalBlocker blocker(pc);
+    const TORDataToGrid::PageBatch batch(pc);
     const int before = pc->currentIndex();
     bool ok = true;
     // Tracks created on the way hold no orders: their trains' markers were shown and cleared.

@@ -51,6 +51,21 @@ void moveToEnd(QTabWidget *pageControl, const QString &caption)
     }
 }
 
+// Where a new track page goes: before the summary page and the train store when they are the
+// last two pages (where they are kept), else at the end. Added at the end, the two would be
+// moved behind it, which shifts every page.
+int newPageIndex(QTabWidget *pageControl, const QString &caption)
+{
+    const int count = pageControl->count();
+    if (caption == QLatin1String(TORDataToGrid::ShowcasePageName) ||
+        caption == QLatin1String(TORDataToGrid::TrainStoreName) || count < 2)
+        return count;
+    if (pageControl->tabText(count - 2) == QLatin1String(TORDataToGrid::ShowcasePageName) &&
+        pageControl->tabText(count - 1) == QLatin1String(TORDataToGrid::TrainStoreName))
+        return count - 2;
+    return count;
+}
+
 // Building the pages of a whole document. Qt's tab bar lays out every visible tab after each
 // insert, item views leave posted events and timers that each later one searches, and looking
 // for the special pages after every new page would do the same: each would make building a
@@ -60,17 +75,19 @@ void moveToEnd(QTabWidget *pageControl, const QString &caption)
 // one of them exists.
 class PageBuild {
 public:
-    explicit PageBuild(QTabWidget *pageControl)
+    // countAdds: the pages are counted as they are added (nobody calls PageFilled).
+    explicit PageBuild(QTabWidget *pageControl, bool countAdds = false)
         : m_pageControl(pageControl), m_noSpecialPage(pageControl->count() == 0),
-          m_updates(pageControl->updatesEnabled())
+          m_updates(pageControl->updatesEnabled()), m_countAdds(countAdds)
     {
         if (m_updates)
             m_pageControl->setUpdatesEnabled(false);
+        m_previous = s_current;
         s_current = this;
     }
     ~PageBuild()
     {
-        s_current = nullptr;
+        s_current = m_previous;
         if (!m_hidden.isEmpty()) {
             QTabBar *bar = m_pageControl->tabBar();
             for (int i = 0; i < m_pageControl->count(); ++i)
@@ -105,6 +122,8 @@ public:
             m_pageControl->tabBar()->setTabVisible(index, false);
             m_hidden.insert(page);
         }
+        if (m_countAdds)
+            PageFilled();
     }
     // Every few pages the events the new grids posted and the timers they started (their delayed
     // layouts) run, so that Qt's lists of both stay short; user input waits.
@@ -117,10 +136,12 @@ public:
 private:
     static constexpr int kPagesBetweenEvents = 16;
     static PageBuild *s_current;
+    PageBuild *m_previous = nullptr;
     QTabWidget *m_pageControl;
     int m_filled = 0;
     bool m_noSpecialPage;
     bool m_updates;
+    bool m_countAdds;
     QSet<const QWidget *> m_hidden;
 };
 PageBuild *PageBuild::s_current = nullptr;
@@ -150,6 +171,13 @@ int numberColumnWidth(const TORTrack &track)
 }
 
 } // namespace
+
+TORDataToGrid::PageBatch::PageBatch(QTabWidget *pageControl)
+    : m_build(pageControl && !PageBuild::Current(pageControl) ? new PageBuild(pageControl, true) : nullptr)
+{
+}
+
+TORDataToGrid::PageBatch::~PageBatch() { delete static_cast<PageBuild *>(m_build); }
 
 TORDataToGrid &TORDataToGrid::Instance()
 {
@@ -299,11 +327,13 @@ HtmlGrid *TORDataToGrid::CreateTrackPage(QTabWidget *pageControl, const QString 
         auto *page = new QWidget;
         auto *layout = new QVBoxLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);
-        pageControl->addTab(page, caption);
+        const int index = newPageIndex(pageControl, caption);
+        const bool beforeSpecialPages = index < pageControl->count();
+        pageControl->insertTab(index, page, caption);
 
         // The summary page and then the train store always stay the last two pages.
         PageBuild *build = PageBuild::Current(pageControl);
-        if (!build || !build->NoSpecialPage()) {
+        if ((!build || !build->NoSpecialPage()) && !beforeSpecialPages) {
             moveToEnd(pageControl, QString::fromLatin1(ShowcasePageName));
             moveToEnd(pageControl, QString::fromLatin1(TrainStoreName));
         }
@@ -371,7 +401,7 @@ bool TORDataToGrid::FillHeaderRow(int row, HtmlGrid *grid, const QString &text)
         if (col > grid->ColCount())
             grid->SetColCount(col);
         for (const auto &cell : cells)
-            grid->SetCell(cell.first, row, cell.second);
+            grid->SetCell(cell.first, row, HtmlGrid::Escaped(cell.second));
         return true;
     } catch (...) {
         return false;
@@ -395,7 +425,7 @@ bool TORDataToGrid::FillSectorRow(TORTrack *track)
             grid->SetColCount(last + kFirstSectorCol + 1);
         for (int i = 0; i <= last; ++i) {
             if (ref.at(i) != QLatin1Char(' '))
-                grid->SetCell(i + kFirstSectorCol, 1, QString(ref.at(i)));
+                grid->SetCell(i + kFirstSectorCol, 1, HtmlGrid::Escaped(QString(ref.at(i))));
         }
         return true;
     } catch (...) {
@@ -470,7 +500,7 @@ void TORDataToGrid::WriteMarker(HtmlGrid *grid, int row, const TORTrain *train)
         return;
     const QString marker = train->Marker.trimmed();
     if (!marker.isEmpty() && marker != QLatin1String("0"))
-        grid->SetCell(0, row, train->Marker);
+        grid->SetCell(0, row, HtmlGrid::Escaped(train->Marker));
 }
 
 void TORDataToGrid::ReadSectorRow(TORTrack *track)
@@ -483,7 +513,7 @@ void TORDataToGrid::ReadSectorRow(TORTrack *track)
             return;
         QString reference;
         for (int col = kFirstSectorCol; col < grid->ColCount(); ++col) {
-            const QString cell = grid->Cell(col, 1);
+            const QString cell = HtmlGrid::PlainText(grid->Cell(col, 1));
             if (cell.isEmpty()) {
                 reference += QLatin1Char(' ');
                 continue;
@@ -491,8 +521,8 @@ void TORDataToGrid::ReadSectorRow(TORTrack *track)
             // One letter per column: a longer entry keeps its first character only.
             const QString letter = cell.left(1).toUpper();
             reference += letter;
-            if (cell != letter)
-                grid->SetCell(col, 1, letter);
+            if (cell != letter || grid->Cell(col, 1) != HtmlGrid::Escaped(letter))
+                grid->SetCell(col, 1, HtmlGrid::Escaped(letter));
         }
         track->Reference = reference;
     } catch (...) {

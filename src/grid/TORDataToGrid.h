@@ -52,6 +52,20 @@ public:
     bool LoadPictures(); // from Graphics beside the executable; message on failure
 
     // ---- pages ----
+    // While one lives, the pages added to the page control (by a command that adds many, such
+    // as distributing the trains) are added as BuildTrackPages adds a document's: new tabs stay
+    // hidden until it ends, and the events the new grids leave run every few pages. Without it,
+    // each new page costs a little more than the one before.
+    class PageBatch {
+    public:
+        explicit PageBatch(QTabWidget *pageControl);
+        ~PageBatch();
+        PageBatch(const PageBatch &) = delete;
+        PageBatch &operator=(const PageBatch &) = delete;
+
+    private:
+        void *m_build;
+    };
     bool BuildTrackPages(QTabWidget *pageControl, int mode); // mode 1 after an import
     HtmlGrid *CreateTrackPage(QTabWidget *pageControl, const QString &caption);
     bool FillHeaderRow(int row, HtmlGrid *grid, const QString &text);

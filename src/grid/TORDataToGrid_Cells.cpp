@@ -200,44 +200,54 @@ QString TORDataToGrid::BuildCellHtml(int kind, bool flag, const QString &s1, con
                                      const QString &s6, const QString &s7, const QString &s8,
                                      const QString &s9)
 {
+    // Every text is data: it is escaped where it goes into the fragment, so that a name, a note or
+    // a station shows exactly as written ("Basel <SBB>", "<5 Min") and never turns into markup.
+    const auto E = [](const QString &text) { return HtmlGrid::Escaped(text); };
+    const auto T = [&E](const QString &text) { return E(Trim(text)); };
     try {
         switch (kind) {
         case 0: {
             const int blank = s1.indexOf(QLatin1Char(' '));
             if (blank >= 0 && blank < s1.size() - 1) {
                 // A two-word destination stands bold on two lines under the via stations.
-                return Lines({kF8 + Trim(s2) + kFontEnd,
-                              kBoldF8 + s1.left(blank) + kBoldF8End,
-                              kBoldF8 + s1.mid(blank + 1) + kBoldF8End});
+                return Lines({kF8 + T(s2) + kFontEnd,
+                              kBoldF8 + E(s1.left(blank)) + kBoldF8End,
+                              kBoldF8 + E(s1.mid(blank + 1)) + kBoldF8End});
             }
             if (!Trim(s1).isEmpty())
-                return Lines({kF8 + Trim(s2) + kFontEnd, kBoldF8 + Trim(s1) + kBoldF8End});
+                return Lines({kF8 + T(s2) + kFontEnd, kBoldF8 + T(s1) + kBoldF8End});
             // No destination: two via stations per line.
             const QStringList vias = TORTrain::SplitLines(s2);
             QString joined;
             for (int i = 0; i < vias.size(); ++i)
-                joined += vias.at(i) + (i % 2 == 0 ? QStringLiteral(" ") : kCrLf);
+                joined += E(vias.at(i)) + (i % 2 == 0 ? QStringLiteral(" ") : kCrLf);
             return Lines({kF8 + joined + kFontEnd});
         }
-        case 1:
+        case 1: {
             if (flag) {
-                return Lines({kF7 + Trim(s5) + kFontEnd + QStringLiteral("&nbsp;") + kF7 + s9 + kFontEnd,
-                              QStringLiteral("<font face=\"Ferno\" size=\"7pt\">") + Trim(s2) + kFontEnd,
-                              kF7 + Trim(s4) + kFontEnd});
+                return Lines({kF7 + T(s5) + kFontEnd + QStringLiteral("&nbsp;") + kF7 + E(s9) + kFontEnd,
+                              QStringLiteral("<font face=\"Ferno\" size=\"7pt\">") + T(s2) + kFontEnd,
+                              kF7 + T(s4) + kFontEnd});
             }
-            return Lines({QStringLiteral("<font face=\"Ferno\" size=\"15pt\">") + Trim(s1) + kFontEnd});
+            // The arrows' codes stand as the cells have always shown them (the left one is
+            // stored escaped already); the editing code recognises them so.
+            const QString type = Trim(s1);
+            const bool arrow = type == QLatin1String("&lt;") || type == QLatin1String(">");
+            return Lines({QStringLiteral("<font face=\"Ferno\" size=\"15pt\">") + (arrow ? type : E(type))
+                          + kFontEnd});
+        }
         case 2:
-            return Lines({QStringLiteral("<font face=\"Arial\" size=\"8pt\"><b>") + Trim(s1)
-                              + QStringLiteral("</b>&nbsp;") + Trim(s2) + kFontEnd,
-                          kF8 + Trim(s3) + QStringLiteral("&nbsp;") + Trim(s4) + kFontEnd,
-                          kF8 + Trim(s5) + QStringLiteral("&nbsp;") + Trim(s6) + kFontEnd,
-                          kF8 + Trim(s7) + QStringLiteral("&nbsp;") + Trim(s8) + kFontEnd});
+            return Lines({QStringLiteral("<font face=\"Arial\" size=\"8pt\"><b>") + T(s1)
+                              + QStringLiteral("</b>&nbsp;") + T(s2) + kFontEnd,
+                          kF8 + T(s3) + QStringLiteral("&nbsp;") + T(s4) + kFontEnd,
+                          kF8 + T(s5) + QStringLiteral("&nbsp;") + T(s6) + kFontEnd,
+                          kF8 + T(s7) + QStringLiteral("&nbsp;") + T(s8) + kFontEnd});
         case 3:
-            return Lines({QStringLiteral("<font face=\"Arial\" size=\"10pt\">") + Trim(s1) + kFontEnd});
+            return Lines({QStringLiteral("<font face=\"Arial\" size=\"10pt\">") + T(s1) + kFontEnd});
         case 4: {
-            QStringList lines{kF8 + Trim(s1) + kFontEnd};
+            QStringList lines{kF8 + T(s1) + kFontEnd};
             // Every note line keeps its own line feed; an empty note still gives one line.
-            const QString notes = Trim(s2) + QLatin1Char('\n');
+            const QString notes = T(s2) + QLatin1Char('\n');
             int start = 0;
             while (start < notes.size()) {
                 const int lf = notes.indexOf(QLatin1Char('\n'), start);
@@ -267,7 +277,7 @@ void TORDataToGrid::WriteTrainColumns(HtmlGrid *grid, int row, TORTrain *train, 
                                         train->Type3, train->No3, train->Type4, train->No4));
 
     if (singleRow && Trim(train->Name).isEmpty())
-        grid->SetCell(3, row, train->Anno);
+        grid->SetCell(3, row, HtmlGrid::Escaped(train->Anno));
     else
         grid->SetCell(3, row, BuildCellHtml(4, false, train->Name, train->Anno));
 

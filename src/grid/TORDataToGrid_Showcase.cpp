@@ -83,7 +83,7 @@ const HtmlGridText kFixedTexts[] = {
 QString real(double value) { return LocaleNumbers::FloatToStr(value); }
 
 // Cells are HTML fragments: typed text shows as typed, "<" and "&" included.
-QString plain(const QString &text) { return text.toHtmlEscaped(); }
+QString plain(const QString &text) { return HtmlGrid::Escaped(text); }
 
 } // namespace
 

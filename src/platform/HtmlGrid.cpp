@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QSet>
+#include <QTextDocument>
 #include <QToolTip>
 
 #include <climits>
@@ -347,6 +348,11 @@ QString HtmlGrid::Cell(int col, int row) const
     const QRect block = MergedRect(col, row);
     const HtmlGridCell *cell = m_model->CellAt(block.left(), block.top());
     return cell ? cell->text : QString();
+}
+
+QString HtmlGrid::Escaped(const QString &text)
+{
+    return text.toHtmlEscaped();
 }
 
 void HtmlGrid::SetCell(int col, int row, const QString &text)
@@ -967,7 +973,8 @@ bool HtmlGrid::viewportEvent(QEvent *event)
             QToolTip::hideText();
         } else {
             const QRect block = MergedRect(col, row);
-            QToolTip::showText(help->globalPos(), hint, viewport(),
+            // The hint is the cell's plain text; the tool tip would take markup in it for rich text.
+            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(hint, Qt::WhiteSpaceNormal), viewport(),
                                visualRect(m_model->index(block.top(), block.left())));
         }
         return true;

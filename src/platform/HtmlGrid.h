@@ -43,6 +43,9 @@ public:
     // ---- content ----
     QString Cell(int col, int row) const;
     void SetCell(int col, int row, const QString &text);
+    // Text from data (names, notes, stations, numbers, typed entries) as part of a cell
+    // fragment: it shows literally, never as markup.
+    static QString Escaped(const QString &text);
     void ClearRow(int row);              // texts, colours, pictures and merges of the row
     void ClearCell(int col, int row);
     // A cell covered by a merged block reads as the block's text, so the right half of a

@@ -18,6 +18,13 @@ constexpr int kPictureCacheKiB = 32 * 1024;
 // program's four-line cells of 8 points fit its 50-pixel rows.
 constexpr int kTextInsetX = 2;
 
+// A cell's document: no image, style sheet or other resource is ever fetched for it, whatever
+// a cell text names (a local file, a URL).
+class CellDocument : public QTextDocument {
+protected:
+    QVariant loadResource(int, const QUrl &) override { return QVariant(); }
+};
+
 Qt::Alignment HorizontalPart(quint16 alignment)
 {
     const Qt::Alignment a = Qt::Alignment(alignment) & Qt::AlignHorizontal_Mask;
@@ -55,7 +62,7 @@ QTextDocument *HtmlGridDelegate::Document(const HtmlGridCell &cell, int width,
     }
     ++m_stats.textMisses;
 
-    auto *doc = new QTextDocument;
+    auto *doc = new CellDocument;
     doc->setUndoRedoEnabled(false);
     doc->setDocumentMargin(0);
     QFont font = baseFont;

@@ -33,7 +33,8 @@ bool HtmlGridModel::setData(const QModelIndex &index, const QVariant &value, int
 {
     if (!index.isValid() || (role != Qt::EditRole && role != Qt::DisplayRole))
         return false;
-    const QString text = value.toString();
+    // Typed text is the user's words: markup in it shows as typed.
+    const QString text = role == Qt::EditRole ? HtmlGrid::Escaped(value.toString()) : value.toString();
     Modify(index.column(), index.row(), [&](HtmlGridCell &c) { c.text = text; });
     return true;
 }

@@ -458,7 +458,8 @@ void TORGraphicContainer::Place(QList<PageItem> &rowBand, bool suppressed, doubl
 {
     if (suppressed)
         return;
-    rowBand.reserve(rowBand.size() + items.size());
+    // No reserve here: a band takes every object of a train in turn, and reserving the exact
+    // size each time would copy the whole band once per object.
     for (PageItem item : items) {
         item.Translate(left, top);
         rowBand.append(item);

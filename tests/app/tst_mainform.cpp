@@ -9,6 +9,7 @@
 #include "model/TORTrack.h"
 #include "model/TORTrain.h"
 #include "model/TORWaggon.h"
+#include "platform/HtmlGrid.h"
 #include "platform/Messages.h"
 #include "showcase/TORShowCase.h"
 
@@ -16,6 +17,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -67,6 +70,7 @@ private slots:
     void pathErrorWhenAFolderIsBlank();
     void missingConfigurationFile();
     void infoAndSupportWindowsAreModal();
+    void onlyTheActiveTabIsStyled();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -226,6 +230,38 @@ void TestMainForm::enableDataMenus()
                          (TMainForm::IsBuilt(a->objectName()) && a->objectName() != "Undo" &&
                           a->objectName() != "Redo"), // nothing done yet
                      qPrintable(a->objectName()));
+}
+
+void TestMainForm::onlyTheActiveTabIsStyled()
+{
+    // The active tab is cream; the pages and their grids keep the plain style (a style sheet
+    // over them made every page of a large document dear in memory and time).
+    std::unique_ptr<TMainForm> f(makeForm(iniWithFolders(*m_dir)));
+    buildPages(f.get());
+    f->resize(1000, 700);
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+    QTabWidget *pages = f->PageControl();
+    QVERIFY(pages->count() >= 3);
+    for (int i = 0; i < pages->count(); ++i) {
+        HtmlGrid *grid = pages->widget(i)->findChild<HtmlGrid *>();
+        QVERIFY(grid);
+        QVERIFY2(!grid->style()->inherits("QStyleSheetStyle"), qPrintable(pages->tabText(i)));
+        QVERIFY(!pages->widget(i)->style()->inherits("QStyleSheetStyle"));
+    }
+    QTabBar *bar = pages->tabBar();
+    const QImage shot = bar->grab().toImage();
+    auto creamIn = [&shot](const QRect &r) {
+        int cream = 0;
+        for (int y = r.top() + 3; y < r.bottom() - 2; ++y)
+            for (int x = r.left() + 3; x < r.right() - 2; ++x)
+                cream += shot.pixelColor(x, y) == QColor(0xFF, 0xFB, 0xF0);
+        return cream;
+    };
+    const QRect active = bar->tabRect(bar->currentIndex());
+    const QRect other = bar->tabRect(bar->currentIndex() == 0 ? 1 : 0);
+    QVERIFY2(creamIn(active) > active.width() * active.height() / 4, qPrintable(QString::number(creamIn(active))));
+    QCOMPARE(creamIn(other), 0);
 }
 
 void TestMainForm::buildPages(TMainForm *f)

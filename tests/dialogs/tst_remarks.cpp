@@ -136,6 +136,7 @@ private slots:
     void composedRemarks();
     void reopenedRemarks_data();
     void reopenedRemarks();
+    void longRemarkReplaysAsBuilt();
     void modesAndNew();
     void freeText();
     void replaceADayFromItsMenu();
@@ -486,6 +487,34 @@ void TestRemarks::reopenedRemarks()
         press(d, "So");
         QCOMPARE(d->eRemarkString->text(), QString("Fr, Sa, So"));
     }
+}
+
+void TestRemarks::longRemarkReplaysAsBuilt()
+{
+    // Hundreds of dates over several months, some ranges: built button by button, then
+    // reopened. The reopened line reads exactly as built and is rendered once, not per word.
+    TRemarkControl built;
+    built.Start(TRemarkControl::Mode::Date);
+    QVERIFY(built.Connect(TRemarkControl::Connector::Nicht));
+    QDate day(2026, 1, 1);
+    for (int i = 0; i < 600; ++i, day = day.addDays(1 + i % 3)) {
+        QVERIFY(built.AddDateToken(TRemarkControl::DateToken(day)));
+        if (i % 50 == 49 && i < 599)
+            QVERIFY(built.Connect(TRemarkControl::Connector::Bis));
+    }
+    QVERIFY(built.Complete);
+    QVERIFY(built.Text.startsWith(QStringLiteral("nicht 01., 03., 06.")));
+
+    TRemarkControl reopened;
+    QVERIFY(reopened.Replay(built.Text));
+    QCOMPARE(reopened.Text, built.Text);
+    QCOMPARE(reopened.Tokens, built.Tokens);
+    QCOMPARE(reopened.State, built.State);
+    QCOMPARE(reopened.Complete, true);
+    QVERIFY2(reopened.RenderCount() <= 2, qPrintable(QString::number(reopened.RenderCount())));
+    // The positions of the words are those of the rebuilt text.
+    QCOMPARE(reopened.TokenStart(1), built.TokenStart(1));
+    QCOMPARE(reopened.TokenAt(reopened.Text.size() - 1), int(reopened.Tokens.size()) - 1);
 }
 
 void TestRemarks::modesAndNew()

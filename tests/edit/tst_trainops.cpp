@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QSlider>
 #include <QFile>
+#include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTemporaryDir>
@@ -85,6 +87,7 @@ private slots:
     void frozenSettingsToggleAndRebuild();
     void rebuildTrackGridReportsAMissingGrid();
     void distributeAllTrainsFollowsTheMarkers();
+    void newTrackPagesGoBeforeTheSpecialPages();
     void deleteActionKeepsARowSelected_data();
     void deleteActionKeepsARowSelected();
     void actionsWithoutPagesDoNothing();
@@ -397,6 +400,39 @@ void TestTrainOps::distributeAllTrainsFollowsTheMarkers()
     QCOMPARE(gridNumbers(m_track), numbers(m_track));
     QVERIFY(SortAllTracks(m_form, true));
     QCOMPARE(gridNumbers(m_track), (QStringList{"9", "1023"}));
+}
+
+void TestTrainOps::newTrackPagesGoBeforeTheSpecialPages()
+{
+    // Distributing onto tracks that do not exist yet: each new page takes its place before the
+    // summary page and the train store at once; moving those two behind it shifted every page.
+    m_track->Trains[0]->Marker = "7";
+    m_track->Trains[1]->Marker = "5";
+    m_track->Trains[2]->Marker = "6";
+    QVERIFY(RebuildTrackGrid(pages(), m_track));
+    QTabBar *bar = pages()->tabBar();
+    QCOMPARE(bar->tabText(bar->count() - 1), QString("Zugspeicher"));
+    QCOMPARE(bar->tabText(bar->count() - 2), QString("Vitrinenangabe"));
+    QSignalSpy moved(bar, &QTabBar::tabMoved);
+    const int before = bar->count();
+    QVERIFY(DistributeAllTrains(m_form));
+    QCOMPARE(moved.count(), 0);
+    QCOMPARE(bar->count(), before + 3);
+    for (int i = 0; i < bar->count(); ++i)
+        QVERIFY(bar->isTabVisible(i));
+    QStringList captions;
+    for (int i = 0; i < bar->count(); ++i)
+        captions << bar->tabText(i);
+    QCOMPARE(captions.mid(captions.size() - 5),
+             (QStringList{"Gleis 6", "Gleis 5", "Gleis 7", "Vitrinenangabe", "Zugspeicher"}));
+    for (const char *name : {"Gleis 5", "Gleis 6", "Gleis 7"}) {
+        TORTrack *t = track(name);
+        QVERIFY(t && t->Grid);
+        QCOMPARE(t->Trains.size(), size_t(1));
+        QVERIFY(t->Grid->property("wired").toBool()); // the window's handlers reach it
+        QCOMPARE(pages()->widget(pages()->indexOf(t->Grid->parentWidget())), t->Grid->parentWidget());
+    }
+    QVERIFY(m_track->Trains.empty());
 }
 
 void TestTrainOps::deleteActionKeepsARowSelected_data()

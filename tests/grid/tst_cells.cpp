@@ -7,6 +7,8 @@
 #include "model/TORWaggon.h"
 #include "platform/AppPaths.h"
 #include "platform/HtmlGrid.h"
+#include "platform/HtmlGridDelegate.h"
+#include "platform/HtmlGridModel.h"
 #include "platform/Messages.h"
 
 #include <QDir>
@@ -118,6 +120,10 @@ private slots:
 
     void toggleFlipsAndRepaints();
     void toggleOnTheActivePage();
+
+    void hostileTextsShowLiterally_data();
+    void hostileTextsShowLiterally();
+    void cellsLoadNoResources();
 
 private:
     const QImage *picture(int slot) const { return TORDataToGrid::Instance().Picture(slot); }
@@ -655,6 +661,106 @@ void TestCells::toggleOnTheActivePage()
     TORMain::Instance().ClearAllPages(&tabs);
     presenter.ClearTrackList();
     presenter.CreateTrackList();
+}
+
+// ---- texts from data are never markup ----
+
+namespace {
+// What a cell shows: its document as the grid's delegate lays it out, as plain text with the
+// line breaks as blanks.
+QString shownText(HtmlGrid &grid, int col, int row)
+{
+    auto *delegate = qobject_cast<HtmlGridDelegate *>(grid.itemDelegate());
+    auto *model = qobject_cast<HtmlGridModel *>(grid.model());
+    if (!delegate || !model)
+        return QStringLiteral("(no delegate)");
+    const QRect block = grid.MergedRect(col, row);
+    const HtmlGridCell *cell = model->CellAt(block.left(), block.top());
+    if (!cell)
+        return QString();
+    QTextDocument *doc = delegate->Document(*cell, 400, grid.font());
+    return doc ? doc->toPlainText().simplified() : QStringLiteral("(no document)");
+}
+} // namespace
+
+void TestCells::hostileTextsShowLiterally_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("angle brackets") << QStringLiteral("Basel <SBB>");
+    QTest::newRow("unclosed tag") << QStringLiteral("Umstieg <5 Min");
+    QTest::newRow("markup") << QStringLiteral("<font color=red size=7><b>Rot</b></font>");
+    QTest::newRow("entities") << QStringLiteral("A &amp; B &nbsp;&#60;&lt;");
+    QTest::newRow("picture") << QStringLiteral("<img src=\"/etc/hostname\">");
+    QString tables;
+    while (tables.size() < 2048)
+        tables += QStringLiteral("<table><tr><td>");
+    QTest::newRow("nested tables") << tables;
+}
+
+void TestCells::hostileTextsShowLiterally()
+{
+    QFETCH(QString, text);
+    TORDataToGrid &presenter = TORDataToGrid::Instance();
+    auto *track = new TORTrack();
+    track->SetRows(text + QStringLiteral(";") + text, QString(), QStringLiteral("5"));
+    TORTrain *train = makeTrain({"2"}).release();
+    train->Marker = text;
+    train->Time = text;
+    train->Type = train->Type2 = train->Type3 = train->Type4 = text;
+    train->No = train->No2 = train->No3 = train->No4 = text;
+    train->Name = text;
+    train->Anno = text;
+    train->Dest = text;
+    train->DestVia = QStringList{text, text};
+    TORWaggon *w = train->Waggons().front();
+    w->No = text;
+    w->DiffDest = text;
+    w->Symbols = text;
+    track->Trains.push_back(train);
+    presenter.SetTrackList(new QList<TORTrack *>{track});
+    QTabWidget tabs;
+    QVERIFY(presenter.BuildTrackPages(&tabs, 2));
+    HtmlGrid &grid = *track->Grid;
+    QCOMPARE(train->GridRow, 2);
+
+    const QString literal = text.simplified();
+    const struct {
+        const char *what;
+        int col, row, times;
+    } cells[] = {{"header", 0, 0, 1}, {"marker", 0, 2, 1}, {"time", 1, 2, 1}, {"numbers", 2, 2, 8},
+                 {"name and notes", 3, 2, 2}, {"destination and vias", 5, 2, 3},
+                 {"wagon", w->GridCol, 2, 3}};
+    for (const auto &c : cells) {
+        if (c.row == 0 && text.contains(QLatin1Char(';')))
+            continue; // the header line is split at its semicolons
+        const QString shown = shownText(grid, c.col, c.row);
+        QVERIFY2(shown.count(literal) == c.times,
+                 qPrintable(QStringLiteral("%1 shows \"%2\"").arg(QLatin1String(c.what), shown.left(300))));
+        // The hint of a cell too long to show is its literal text.
+        QCOMPARE(HtmlGrid::PlainText(grid.Cell(c.col, c.row)).simplified().count(literal), c.times);
+    }
+
+    TORMain::Instance().ClearAllPages(&tabs);
+    presenter.ClearTrackList();
+    presenter.CreateTrackList();
+}
+
+void TestCells::cellsLoadNoResources()
+{
+    // A picture named by a cell's markup is never read, wherever it lies.
+    const QString file = m_dir.filePath(QStringLiteral("secret.png"));
+    QImage secret(4, 4, QImage::Format_RGB32);
+    secret.fill(Qt::red);
+    QVERIFY(secret.save(file));
+    auto grid = makeGrid();
+    grid->SetCell(1, 1, QStringLiteral("<img src=\"%1\">").arg(file));
+    auto *delegate = qobject_cast<HtmlGridDelegate *>(grid->itemDelegate());
+    auto *model = qobject_cast<HtmlGridModel *>(grid->model());
+    QVERIFY(delegate && model && model->CellAt(1, 1));
+    QTextDocument *doc = delegate->Document(*model->CellAt(1, 1), 200, grid->font());
+    QVERIFY(doc);
+    QVERIFY(doc->resource(QTextDocument::ImageResource, QUrl(file)).isNull());
+    QVERIFY(doc->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(file)).isNull());
 }
 
 QTEST_MAIN(TestCells)

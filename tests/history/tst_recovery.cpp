@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "WindowFixture.h"
 #include "app/Startup.h"
+#include "app/TFormRecovery.h"
 #include "app/TMainForm.h"
 #include "app/TORMain.h"
 #include "grid/TORDataToGrid.h"
@@ -21,15 +22,19 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
+
+#include <sys/file.h>
 
 using Kind = MessageResponder::Kind;
 
@@ -58,7 +63,55 @@ QByteArray readAllOf(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void clearRecoveryFolder() { QDir(RecoveryCopies::Folder()).removeRecursively(); }
+void clearRecoveryFolder()
+{
+    // A link left by a test goes, never what it points to.
+    if (QFileInfo(RecoveryCopies::Folder()).isSymLink())
+        QFile::remove(RecoveryCopies::Folder());
+    QDir(RecoveryCopies::Folder()).removeRecursively();
+}
+
+// Answers the recovery window: ticks the given rows of its list, chooses a row, then clicks the
+// named button ("bOpen", "bDiscard", "bLater") or presses Escape. The question is kept in *seen.
+ScriptedResponder::ModalHandler answer(const QString &button, QString *seen = nullptr,
+                                       QList<int> ticked = {}, int current = -1)
+{
+    return [=](QDialog *dialog) {
+        auto *form = qobject_cast<TFormRecovery *>(dialog);
+        if (!form)
+            return int(QDialog::Rejected);
+        if (seen)
+            *seen = form->lQuestion->text();
+        if (form->lbCopies) {
+            for (int row : ticked)
+                form->lbCopies->item(row)->setCheckState(Qt::Checked);
+            if (current >= 0)
+                form->lbCopies->setCurrentRow(current);
+        }
+        if (button == QLatin1String("Escape")) {
+            QTest::keyClick(form, Qt::Key_Escape);
+        } else if (auto *b = form->findChild<QPushButton *>(button)) {
+            b->click();
+            if (form->isVisible() && button == QLatin1String("bDiscard"))
+                form->bLater->click(); // the rest of the list stays for later
+        }
+        return form->result();
+    };
+}
+
+// A readable copy of a document as a crashed editor leaves it: the copy and its note.
+QString plantCopy(const QString &copy, const QString &source, const QByteArray &note)
+{
+    QDir().mkpath(QFileInfo(copy).path());
+    QFile::remove(copy);
+    if (!QFile::copy(source, copy))
+        return QString();
+    QFile f(copy + ".info");
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    f.write(note);
+    return copy;
+}
 
 // A document on disk, a little older than anything written after it.
 QString writeDocument(const QTemporaryDir &dir, const QString &name)
@@ -80,6 +133,9 @@ private slots:
     void cleanup();
     void crashedEditorOffersItsCopy();
     void recoveryAnswers();
+    void manyCopiesInOneWindow();
+    void notesAndLocksTellWhatToOffer();
+    void linkedFolderIsRefused();
     void copyFollowsTheDocument();
     void recentFiles();
     void screenshots();
@@ -127,18 +183,18 @@ void TestRecovery::crashedEditorOffersItsCopy()
     QCOMPARE(editor.state(), QProcess::Running);
     // While that editor runs, its copy is its own.
     QVERIFY(!m_fx.form->OfferRecovery());
-    QCOMPARE(m_fx.responder->Texts(Kind::Confirmation), QStringList());
+    QCOMPARE(m_fx.responder->Texts(Kind::Modal), QStringList());
     editor.kill(); // no closing, no cleaning up
     QVERIFY(editor.waitForFinished());
     QCOMPARE(copiesInFolder().size(), 1);
 
     // The next start offers the copy and brings the change back, unsaved, for the document.
-    m_fx.responder->confirmAnswers << true;
+    QString asked;
+    m_fx.responder->modalHandlers << answer("bOpen", &asked);
     QVERIFY(m_fx.form->OfferRecovery());
-    const QStringList asked = m_fx.responder->Texts(Kind::Confirmation);
-    QCOMPARE(asked.size(), 1);
-    QVERIFY2(asked[0].startsWith(QString::fromUtf8(kQuestion)), qPrintable(asked[0]));
-    QVERIFY(asked[0].contains(QDir::toNativeSeparators(doc)));
+    QCOMPARE(m_fx.responder->Texts(Kind::Modal).size(), 1);
+    QVERIFY2(asked.startsWith(QString::fromUtf8(kQuestion)), qPrintable(asked));
+    QVERIFY(asked.contains(QDir::toNativeSeparators(doc)));
     QCOMPARE(TORDataToGrid::Instance().ShowCase()->StationName, QString("Neustadt Süd"));
     QCOMPARE(m_fx.form->CurrentFileName, doc);
     QVERIFY(m_fx.form->Modified());
@@ -152,7 +208,7 @@ void TestRecovery::crashedEditorOffersItsCopy()
     QCOMPARE(copiesInFolder(), QStringList());
     m_fx.responder->Clear();
     QVERIFY(!m_fx.form->OfferRecovery());
-    QCOMPARE(m_fx.responder->Texts(Kind::Confirmation), QStringList());
+    QCOMPARE(m_fx.responder->Texts(Kind::Modal), QStringList());
 }
 
 void TestRecovery::recoveryAnswers()
@@ -173,7 +229,7 @@ void TestRecovery::recoveryAnswers()
         note.write("Dokument=" + doc.toUtf8() + "\n");
     }
     QVERIFY(!m_fx.form->OfferRecovery());
-    QCOMPARE(m_fx.responder->Texts(Kind::Confirmation), QStringList());
+    QCOMPARE(m_fx.responder->Texts(Kind::Modal), QStringList());
     QFile::remove(stale);
     QFile::remove(stale + ".info");
 
@@ -183,7 +239,7 @@ void TestRecovery::recoveryAnswers()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("<Header><kaputt");
     f.close();
-    m_fx.responder->confirmAnswers << true;
+    m_fx.responder->modalHandlers << answer("bOpen");
     QVERIFY(!m_fx.form->OfferRecovery());
     QVERIFY(!QFileInfo::exists(broken));
     const QStringList aside = QDir(RecoveryCopies::Folder()).entryList({"Unbenannt-0123456789.xml.unlesbar_*"}, QDir::Files);
@@ -196,14 +252,149 @@ void TestRecovery::recoveryAnswers()
     m_fx.responder->Clear();
     QVERIFY(!m_fx.form->OfferRecovery()); // not offered again
 
-    // Declined, a readable copy is discarded.
+    // Escape, closing the window or "Später" keep the copy for the next start; so does a
+    // start without anybody to answer (the command line).
     const QString copy = RecoveryCopies::CopyPathFor(QString(), "x");
     QVERIFY(QFile::copy(writeDocument(m_docs, "neu.xml"), copy));
-    m_fx.responder->confirmAnswers << false;
+    m_fx.responder->Clear();
+    m_fx.responder->modalHandlers << answer("Escape") << answer("bLater")
+                                  << [](QDialog *d) { d->close(); return d->result(); };
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(!m_fx.form->OfferRecovery());
+        QVERIFY(QFileInfo::exists(copy));
+    }
+    QCOMPARE(m_fx.responder->Texts(Kind::Modal).size(), 4);
+    QVERIFY(TORMain::Instance().FindTrackByName("Gleis 1"));
+
+    // Only "Nein" discards it.
+    QString asked;
+    m_fx.responder->modalHandlers << answer("bDiscard", &asked);
     QVERIFY(!m_fx.form->OfferRecovery());
-    QCOMPARE(m_fx.responder->Texts(Kind::Confirmation).size(), 1);
+    QVERIFY2(asked.startsWith(QString::fromUtf8(kQuestion)), qPrintable(asked));
+    QVERIFY(asked.contains("ein nie gespeichertes Dokument"));
     QVERIFY(!QFileInfo::exists(copy));
     QVERIFY(TORMain::Instance().FindTrackByName("Gleis 1"));
+}
+
+void TestRecovery::manyCopiesInOneWindow()
+{
+    QVERIFY(m_fx.Start({makeTrack("Gleis 1")}, true, false));
+    const QString source = writeDocument(m_docs, QStringLiteral("quelle.xml"));
+    QStringList copies;
+    for (int i = 0; i < 4; ++i) {
+        copies << plantCopy(RecoveryCopies::CopyPathFor(QString(), QString::number(i)), source, "Dokument=\n");
+        QFile f(copies.last());
+        f.open(QIODevice::ReadWrite);
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-100 * i), QFileDevice::FileModificationTime);
+    }
+    // Newest first: copies[0] is row 0. Two ticked and discarded, then the window stays for
+    // the rest and "Später" keeps them.
+    QStringList rows;
+    m_fx.responder->modalHandlers << [&rows](QDialog *d) {
+        auto *form = qobject_cast<TFormRecovery *>(d);
+        if (!form || !form->lbCopies)
+            return int(QDialog::Rejected);
+        for (int r = 0; r < form->lbCopies->count(); ++r)
+            rows << form->lbCopies->item(r)->text();
+        form->lbCopies->item(1)->setCheckState(Qt::Checked);
+        form->lbCopies->item(3)->setCheckState(Qt::Checked);
+        form->bDiscard->click();
+        if (!form->isVisible() || form->lbCopies->count() != 2)
+            return int(QDialog::Accepted);
+        form->bLater->click();
+        return form->result();
+    };
+    QVERIFY(!m_fx.form->OfferRecovery());
+    QCOMPARE(m_fx.responder->Texts(Kind::Modal).size(), 1); // one window, not a question per copy
+    QCOMPARE(rows.size(), 4);
+    QVERIFY(rows[0].startsWith("ein nie gespeichertes Dokument (gesichert am "));
+    QVERIFY(QFileInfo::exists(copies[0]) && QFileInfo::exists(copies[2]));
+    QVERIFY(!QFileInfo::exists(copies[1]) && !QFileInfo::exists(copies[3]));
+    QVERIFY(!QFileInfo::exists(copies[1] + ".info"));
+
+    // Opening the second of the two brings it back and leaves the other for later.
+    m_fx.responder->Clear();
+    m_fx.responder->modalHandlers << answer("bOpen", nullptr, {}, 1);
+    QVERIFY(m_fx.form->OfferRecovery());
+    QCOMPARE(m_fx.responder->Texts(Kind::Modal).size(), 1);
+    QCOMPARE(m_fx.responder->Texts(Kind::Warning), QStringList());
+    QVERIFY(m_fx.form->Modified());
+    QCOMPARE(m_fx.form->CurrentFileName, QString());
+    QVERIFY(QFileInfo::exists(copies[0]));
+}
+
+void TestRecovery::notesAndLocksTellWhatToOffer()
+{
+    QVERIFY(m_fx.Start({makeTrack("Gleis 1")}, true, false));
+    TMainForm *form = m_fx.form;
+
+    // A document named relative to the folder the editor was started from is noted with its
+    // whole path: started elsewhere, the copy is still offered for that document.
+    const QString doc = writeDocument(m_docs, QStringLiteral("relativ.xml"));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_docs.path()));
+    form->CurrentFileName = QStringLiteral("relativ.xml");
+    TORMain::Instance().FindTrackByName("Gleis 1")->Trains[0]->Name = QStringLiteral("Lorelei");
+    form->CheckpointDocument(QStringLiteral("Zugname"));
+    QVERIFY(form->WriteRecoveryCopy());
+    const QString copy = form->RecoveryCopyPath();
+    QVERIFY(readAllOf(copy + ".info").contains(("Dokument=" + doc).toUtf8()));
+    QVERIFY(QDir::setCurrent(g_home));
+    // The copy of this editor is not another's: it is offered (to this test) as a crash's.
+    QList<RecoveryCopies::Copy> pending = RecoveryCopies::Pending();
+    QCOMPARE(pending.size(), 1);
+    QCOMPARE(pending[0].document, doc);
+    QVERIFY(QDir::setCurrent(before));
+    RecoveryCopies::Remove(copy);
+
+    // A process id in a note proves nothing (after a restart it may be anybody's, even the
+    // first process's): a copy whose lock nobody holds is offered.
+    const QString source = writeDocument(m_docs, QStringLiteral("quelle.xml"));
+    const QString orphan = plantCopy(RecoveryCopies::CopyPathFor(QString(), "p1"), source,
+                                     "Dokument=\nProzess=1\n");
+    QVERIFY(!orphan.isEmpty());
+    QCOMPARE(RecoveryCopies::Pending().size(), 1);
+
+    // One whose lock another editor holds is that editor's.
+    QFile lock(orphan + ".lock");
+    QVERIFY(lock.open(QIODevice::ReadWrite));
+    QVERIFY(::flock(lock.handle(), LOCK_EX | LOCK_NB) == 0);
+    QCOMPARE(RecoveryCopies::Pending().size(), 0);
+    lock.close(); // that editor ends, however
+    QCOMPARE(RecoveryCopies::Pending().size(), 1);
+}
+
+void TestRecovery::linkedFolderIsRefused()
+{
+    QVERIFY(m_fx.Start({makeTrack("Gleis 1")}, true, false));
+    TMainForm *form = m_fx.form;
+    QTemporaryDir elsewhere;
+    QFile::setPermissions(elsewhere.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                QFile::ExeOther);
+    const QFileDevice::Permissions permissions = QFile(elsewhere.path()).permissions();
+    clearRecoveryFolder();
+    QVERIFY(QDir().mkpath(QFileInfo(RecoveryCopies::Folder()).path()));
+    QVERIFY(QFile::link(elsewhere.path(), RecoveryCopies::Folder()));
+
+    TORMain::Instance().FindTrackByName("Gleis 1")->Trains[0]->Name = QStringLiteral("Lorelei");
+    form->CheckpointDocument(QStringLiteral("Zugname"));
+    QVERIFY(!form->WriteRecoveryCopy());
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+    QCOMPARE(QFile(elsewhere.path()).permissions(), permissions);
+    const QStringList warnings = m_fx.responder->Texts(Kind::Warning);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings[0].contains("symbolische Verknüpfung") &&
+                 warnings[0].contains(QDir::toNativeSeparators(RecoveryCopies::Folder())),
+             qPrintable(warnings[0]));
+
+    // Nor is anything there offered.
+    const QString source = writeDocument(m_docs, QStringLiteral("quelle.xml"));
+    QVERIFY(QFile::copy(source, elsewhere.filePath("fremd-0123456789.xml")));
+    QVERIFY(!form->OfferRecovery());
+    QCOMPARE(m_fx.responder->Texts(Kind::Modal), QStringList());
+    QFile::remove(RecoveryCopies::Folder());
 }
 
 void TestRecovery::copyFollowsTheDocument()
@@ -362,21 +553,50 @@ void TestRecovery::screenshots()
     QVERIFY(m_fx.Start({makeTrack("Gleis 1")}, true, true));
     Messages::SetResponder(nullptr);
     QString seen;
+    bool fits = false;
     QTimer::singleShot(300, [&]() {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        auto *box = qobject_cast<TFormRecovery *>(QApplication::activeModalWidget());
         if (!box)
             return;
-        seen = box->text();
+        seen = box->lQuestion->text();
+        fits = box->lQuestion->sizeHint().width() <= box->lQuestion->width() + 1 &&
+               box->bLater->geometry().right() < box->width();
         if (!shots.isEmpty())
             box->grab().save(shots + "/recovery_question.png");
-        for (QAbstractButton *b : box->buttons())
-            if (box->buttonRole(b) == QMessageBox::NoRole)
-                b->click();
+        box->bDiscard->click();
     });
     QVERIFY(!m_fx.form->OfferRecovery());
     Messages::SetResponder(m_fx.responder);
     QVERIFY2(seen.startsWith(QString::fromUtf8(kQuestion)), qPrintable(seen));
+    QVERIFY(fits);
     QCOMPARE(copiesInFolder(), QStringList()); // "Nein" discards it
+
+    // Several copies: one window with the list.
+    const QString source = writeDocument(m_docs, QStringLiteral("quelle.xml"));
+    const QString other = writeDocument(m_docs, QStringLiteral("mannheim_hbf.xml"));
+    plantCopy(RecoveryCopies::CopyPathFor(QString(), "a"), source, "Dokument=\n");
+    plantCopy(RecoveryCopies::CopyPathFor(other, QString()), source, "Dokument=" + other.toUtf8() + "\n");
+    {
+        QFile f(other);
+        f.open(QIODevice::ReadWrite);
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    }
+    Messages::SetResponder(nullptr);
+    int listed = 0;
+    QTimer::singleShot(300, [&]() {
+        auto *box = qobject_cast<TFormRecovery *>(QApplication::activeModalWidget());
+        if (!box || !box->lbCopies)
+            return;
+        listed = box->lbCopies->count();
+        box->lbCopies->item(1)->setCheckState(Qt::Checked);
+        if (!shots.isEmpty())
+            box->grab().save(shots + "/recovery_list.png");
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    QVERIFY(!m_fx.form->OfferRecovery());
+    Messages::SetResponder(m_fx.responder);
+    QCOMPARE(listed, 2);
+    QCOMPARE(copiesInFolder().size(), 2); // Escape keeps them all
 }
 
 int main(int argc, char **argv)

@@ -489,6 +489,32 @@ private slots:
         QVERIFY2(dark > 200, qPrintable(QString::number(dark)));
         QCOMPARE(image.pixelColor(25, 55), QColor(Qt::white));    // the label is transparent
     }
+
+    void placingManyObjectsStaysLinear()
+    {
+        // A train of thousands of objects is placed object by object onto one band: the band
+        // must grow geometrically, not be copied again for every object.
+        TORGraphicContainer symbol(nullptr);
+        symbol.items = {PageItem::MakeRect(QRectF(0, 0, 10, 5), Qt::green),
+                        PageItem::MakeRect(QRectF(1, 1, 2, 2), Qt::red)};
+        QList<PageItem> band;
+        band << PageItem::MakeRect(QRectF(0, 0, 1, 1), Qt::black);
+        int regrowths = 0;
+        qsizetype capacity = band.capacity();
+        for (int i = 0; i < 5000; ++i) {
+            symbol.Place(band, false, i * 10.0, 3.0);
+            if (band.capacity() != capacity) {
+                ++regrowths;
+                capacity = band.capacity();
+            }
+        }
+        QCOMPARE(band.size(), 1 + 2 * 5000);
+        QVERIFY2(regrowths < 64, qPrintable(QString::number(regrowths)));
+        QCOMPARE(band.at(1 + 2 * 4999).mm, QRectF(49990, 3, 10, 5));
+        QCOMPARE(band.at(2 + 2 * 4999).mm, QRectF(49991, 4, 2, 2));
+        symbol.Place(band, true, 0, 0);
+        QCOMPARE(band.size(), 1 + 2 * 5000);
+    }
 };
 
 QTEST_MAIN(TestGraphics)
