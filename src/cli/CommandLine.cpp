@@ -410,9 +410,9 @@ int printPosters(const Options &o, TMainForm *form)
         err(QStringLiteral("Kein Gleis mit Zügen zu drucken."));
         return 1;
     }
-    if (!OutputFile::MayWrite(o.pdfFile)) {
+    if (!o.pdfFile.isEmpty() && !OutputFile::MayWrite(o.pdfFile)) {
         err(QStringLiteral("PDF-Datei wurde nicht geschrieben: %1").arg(o.pdfFile));
-        return false;
+        return 1;
     }
     QList<TPosterPage> pages;
     QList<TScaleResult> pageScales;
