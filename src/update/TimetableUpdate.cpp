@@ -100,6 +100,31 @@ QString formationText(const TORTrain *t)
     return parts.join(QStringLiteral(", "));
 }
 
+// The part of two formations that differs, each with "…" where equal objects were left out, so
+// that one changed pictogram does not list a whole train twice.
+std::pair<QString, QString> formationDifference(const QString &a, const QString &b)
+{
+    const QStringList x = a.split(QStringLiteral(", "), Qt::SkipEmptyParts);
+    const QStringList y = b.split(QStringLiteral(", "), Qt::SkipEmptyParts);
+    int head = 0;
+    while (head < x.size() && head < y.size() && x[head] == y[head])
+        ++head;
+    int tail = 0;
+    while (tail < x.size() - head && tail < y.size() - head && x[x.size() - 1 - tail] == y[y.size() - 1 - tail])
+        ++tail;
+    auto part = [&](const QStringList &l) {
+        QStringList middle = l.mid(head, l.size() - head - tail);
+        if (middle.isEmpty())
+            middle << QStringLiteral("(nichts)");
+        if (head > 0)
+            middle.prepend(QStringLiteral("…"));
+        if (tail > 0)
+            middle.append(QStringLiteral("…"));
+        return middle.join(QStringLiteral(", "));
+    };
+    return {part(x), part(y)};
+}
+
 QString label(const TORTrain *t)
 {
     return QStringList{t->Time.trimmed(), t->Type.trimmed(), t->No.trimmed()}.join(QLatin1Char(' ')).simplified();
@@ -349,9 +374,11 @@ Report Apply(const Inputs &in)
                 if (d == b) {
                     const QString before = formationText(mine);
                     takeFormation(*mine, *next);
-                    e.changes.push_back({QStringLiteral("Wagenreihung"), before, formationText(mine)});
+                    const auto diff = formationDifference(before, formationText(mine));
+                    e.changes.push_back({QStringLiteral("Wagenreihung"), diff.first, diff.second});
                 } else {
-                    e.conflicts.push_back({QStringLiteral("Wagenreihung"), formationText(mine), formationText(next)});
+                    const auto diff = formationDifference(formationText(mine), formationText(next));
+                    e.conflicts.push_back({QStringLiteral("Wagenreihung"), diff.first, diff.second});
                 }
             }
         }

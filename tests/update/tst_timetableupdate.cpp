@@ -283,6 +283,8 @@ private slots:
         const QString text = m_report.Text();
         QVERIFY(text.startsWith(m_report.Summary() + QLatin1Char('\n')));
         QVERIFY(text.contains(QStringLiteral("Ziel: Köln Hbf → Köln Messe/Deutz")));
+        // A formation change names what differs; the wagon that keeps its limitation is left out.
+        QVERIFY2(text.contains(QStringLiteral("Wagenreihung: …, (nichts) → …, h.Kl 3")), qPrintable(text));
         // Texts from the files are data in the HTML.
         const QString html = m_report.Html();
         QVERIFY(html.contains(QStringLiteral("&lt;b&gt;Rhein&lt;/b&gt;")));
