@@ -12,6 +12,7 @@
 #include "update/TimetableUpdate.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -118,6 +119,19 @@ private slots:
         QCOMPARE(TORDataToGrid::Instance().TrackList()->first()->Trains.front()->Name, QString("Rheinblick"));
         QCOMPARE(form->ChangedTracks, (QStringList{"Gleis 1", "Gleis 2", "Gleis 3"}));
         QCOMPARE(form->RawSource, QFileInfo(next).absoluteFilePath());
+
+        // The print options offer just the changed tracks that have trains.
+        QString printHead;
+        m_fx.responder->modalHandlers << [&](QDialog *d) {
+            QAction *changedOnly = d->findChild<QAction *>("NurGeaenderte");
+            if (changedOnly && changedOnly->isEnabled())
+                changedOnly->trigger();
+            if (auto *label = d->findChild<QLabel *>("lTrack"))
+                printHead = label->text() + " (" + label->toolTip() + ")";
+            return int(QDialog::Rejected);
+        };
+        form->Action("Print")->trigger();
+        QCOMPARE(printHead, QString::fromUtf8("Geänderte Gleise: 2 (Gleis 1, Gleis 3)"));
 
         // One undo step brings back the document as it was, byte for byte.
         QCOMPARE(form->Action("Undo")->text(), QString("Rückgängig: Rohdaten aktualisieren"));
