@@ -62,6 +62,7 @@ bool TMainForm::ImportRawFile(const QString &fileName, bool askValidity)
     const bool built = presenter.BuildTrackPages(m_pageControl, 1);
     CurrentFileName = fileName;
     RawSource = QFileInfo(fileName).absoluteFilePath();
+    ChangedTracks.clear(); // they belonged to the document that is gone
     if (m_pageControl->count() > 0)
         m_pageControl->setCurrentIndex(0);
     m_pageControl->blockSignals(false);
