@@ -8,6 +8,11 @@ is deterministic for a given seed.
 
     make_raw_data.py --records 20000 --out big.csv [--seed 7] [--station RM]
                      [--encoding utf-8|cp1252|utf-16]
+    make_raw_data.py --records 20000 --out next.csv --next [--change-seed 3] (same other options)
+
+--next writes the following timetable of the station the same options write: some trains
+retimed, with changed formations, notes, destinations or tracks, some dropped, some new, and
+numbers that run twice a day.
 
 The module's format_record() is also used to write the hand-made sample files.
 """
@@ -184,7 +189,8 @@ KINDS = [(_ice1, 3), (_ice3, 4), (_intercity, 4), (lambda r: _intercity(r, "EC")
          (_tgv, 1), (_regional, 8), (_night, 1)]
 
 
-def random_record(rng, tracks, minutes):
+def random_train(rng, tracks, minutes):
+    """One random train as a dict of format_record()'s arguments."""
     kinds = [k for k, w in KINDS for _ in range(w)]
     make = rng.choice(kinds)
     train_type, objects = make(rng)
@@ -196,17 +202,95 @@ def random_record(rng, tracks, minutes):
     notes = rng.sample(NOTES, rng.choice([0, 0, 1, 1, 2, 3]))
     track = "" if rng.random() < 0.02 else str(rng.randint(1, tracks))
     time = "%02d.%02d" % (minutes // 60, minutes % 60)
-    return format_record(track, time, train_type, number, name, notes, dest, vias, objects)
+    return dict(track=track, time=time, train_type=train_type, number=number, name=name,
+                notes=notes, dest=dest, vias=vias, objects=objects)
+
+
+def random_record(rng, tracks, minutes):
+    return format_record(**random_train(rng, tracks, minutes))
+
+
+def trains_of(records, seed=1, tracks=10):
+    """The trains generate() writes for these arguments, in file order."""
+    rng = random.Random(seed)
+    times = sorted(rng.randrange(0, 24 * 60) for _ in range(records))
+    return [random_train(rng, tracks, minutes) for minutes in times]
 
 
 def generate(records, seed=1, station="RM", tracks=10):
-    rng = random.Random(seed)
     names = dict(STATIONS)
     lines = [header_line(station, names.get(station, station)), SECTOR_HEADER]
     # Times spread over the day and sorted, as the exporter lists them.
-    times = sorted(rng.randrange(0, 24 * 60) for _ in range(records))
-    for minutes in times:
-        lines.append(random_record(rng, tracks, minutes))
+    lines += [format_record(**t) for t in trains_of(records, seed, tracks)]
+    return "\r\n".join(lines) + "\r\n"
+
+
+def _retime(train, rng):
+    h, m = (int(x) for x in train["time"].split("."))
+    minutes = min(24 * 60 - 1, max(0, h * 60 + m + rng.choice([-10, -5, -3, 2, 4, 6, 15])))
+    train["time"] = "%02d.%02d" % (minutes // 60, minutes % 60)
+
+
+def _change_formation(train, rng):
+    objs = list(train["objects"])
+    wagons = [i for i, o in enumerate(objs) if o[0] == "W"]
+    choice = rng.random()
+    if wagons and choice < 0.4:
+        i = rng.choice(wagons)
+        _, class_text, _, own_dest = objs[i]
+        objs[i] = ("W", class_text, rng.choice(["", "f", "k", "h", "Z"]), own_dest)
+    elif len(wagons) > 1 and choice < 0.7:
+        del objs[rng.choice(wagons)]
+    elif wagons:
+        last = objs[wagons[-1]]
+        cls = last[1].split(" ")[0]
+        objs.insert(wagons[-1] + 1, ("W", "%s %d" % (cls, 90 + rng.randint(0, 9)), "", ""))
+    train["objects"] = objs
+
+
+def next_trains(trains, seed=1, tracks=10):
+    """The next timetable of a station: a few trains retimed, with changed formations, notes,
+    destinations or tracks, some dropped, some new, and some numbers that run twice a day.
+    Every change is drawn from its own random stream, so the result is fixed by the seed."""
+    rng = random.Random(seed * 7919 + 17)
+    stations = [s for _, s in STATIONS]
+    out = []
+    for t in trains:
+        roll = rng.random()
+        if roll < 0.03:
+            continue  # dropped
+        t = dict(t, notes=list(t["notes"]), vias=list(t["vias"]))
+        if rng.random() < 0.05:
+            _retime(t, rng)
+        if rng.random() < 0.05:
+            _change_formation(t, rng)
+        if rng.random() < 0.05:
+            t["notes"] = rng.sample(NOTES, rng.choice([1, 1, 2]))
+        if rng.random() < 0.03:
+            t["dest"] = rng.choice([s for s in stations if s != t["dest"]])
+        if rng.random() < 0.04 and t["track"]:
+            t["track"] = str(rng.randint(1, tracks))
+        out.append(t)
+    extra = max(1, len(trains) * 3 // 100)
+    fresh = random.Random(seed * 104729 + 3)
+    for _ in range(extra):
+        out.append(random_train(fresh, tracks, fresh.randrange(0, 24 * 60)))
+    # A number that runs twice: another train of the same kind and number later in the day.
+    for t in list(out[: max(1, len(out) // 100)]):
+        twin = dict(t, notes=["Sa, So"])
+        _retime(twin, rng)
+        twin["time"] = "%02d.%02d" % ((int(twin["time"][:2]) + 6) % 24, int(twin["time"][3:]))
+        out.append(twin)
+    out.sort(key=lambda t: t["time"])
+    return out
+
+
+def generate_next(records, seed=1, station="RM", tracks=10, change_seed=1):
+    names = dict(STATIONS)
+    lines = [header_line(station, names.get(station, station), 2026)
+             .replace("gültig vom 15.06.2026 bis 13.12.2026", "gültig vom 14.12.2025 bis 12.12.2026"),
+             SECTOR_HEADER]
+    lines += [format_record(**t) for t in next_trains(trains_of(records, seed, tracks), change_seed, tracks)]
     return "\r\n".join(lines) + "\r\n"
 
 
@@ -227,11 +311,18 @@ def main(argv):
     ap.add_argument("--station", default="RM", help="station code of the header (default RM)")
     ap.add_argument("--tracks", type=int, default=10)
     ap.add_argument("--encoding", choices=["utf-8", "cp1252", "utf-16"], default="utf-8")
+    ap.add_argument("--next", action="store_true",
+                    help="write the next timetable of the station the other options write")
+    ap.add_argument("--change-seed", type=int, default=1, help="seed of the changes of --next")
     args = ap.parse_args(argv)
     if args.records < 0 or args.tracks < 1:
         ap.error("--records must be >= 0 and --tracks >= 1")
     with open(args.out, "wb") as f:
-        f.write(encode(generate(args.records, args.seed, args.station, args.tracks), args.encoding))
+        if args.next:
+            text = generate_next(args.records, args.seed, args.station, args.tracks, args.change_seed)
+        else:
+            text = generate(args.records, args.seed, args.station, args.tracks)
+        f.write(encode(text, args.encoding))
     return 0
 
 

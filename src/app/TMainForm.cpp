@@ -50,6 +50,7 @@ struct ActionDef {
 const ActionDef kActions[] = {
     {"CloseApp", "Be&enden", "Ctrl+Q", "Datei", nullptr},
     {"OpenRawData", "Rohdaten &importieren", "Ctrl+I", "Datei", nullptr},
+    {"UpdateRawData", "Rohdaten &aktualisieren…", "", "Datei", nullptr},
     {"OpenXMLData", "Transferdaten &öffnen", "Ctrl+O", "Datei", nullptr},
     {"SaveXMLData", "Transferdaten &speichern", "Ctrl+S", "Datei", nullptr},
     {"Print", "Grafik &drucken", "Ctrl+P", "Datei", "Grafik drucken (PDF)"},
@@ -385,6 +386,8 @@ void TMainForm::createActions()
             &TMainForm::EditTrainTypesExecute);
     connect(Action(QStringLiteral("OpenRawData")), &QAction::triggered, this,
             &TMainForm::OpenRawDataExecute);
+    connect(Action(QStringLiteral("UpdateRawData")), &QAction::triggered, this,
+            &TMainForm::UpdateRawDataExecute);
     connect(Action(QStringLiteral("Print")), &QAction::triggered, this, &TMainForm::PrintExecute);
     for (const int step : {1, -1})
         connect(Action(QLatin1String(step > 0 ? "NextTrack" : "PreviousTrack")), &QAction::triggered,
@@ -443,6 +446,7 @@ void TMainForm::createMenus()
     QMenu *datei = bar->addMenu(QStringLiteral("&Datei"));
     datei->setObjectName(QStringLiteral("MenuDatei"));
     addItem(datei, M, QStringLiteral("OpenRawData"));
+    addItem(datei, M, QStringLiteral("UpdateRawData"));
     datei->addSeparator();
     addItem(datei, M, QStringLiteral("OpenXMLData"));
     // A plain entry running the save handler; Ctrl+S itself belongs to the SaveXMLData action.

@@ -17,6 +17,7 @@ class QMenu;
 class QTabWidget;
 class QToolBar;
 class TMenuItem;
+class TORTrain;
 class TFormInfo;
 class TForm_Support;
 class TFormEditTrainTypes;
@@ -67,6 +68,10 @@ public:
     bool ConfigurationRead() const { return m_configurationRead; }
     QStringList StationDirectory;
     QString CurrentFileName;
+    // The raw file the document was last imported from or updated with (the base of the next
+    // update), and the tracks the last update changed.
+    QString RawSource;
+    QStringList ChangedTracks;
     void LoadStationDirectory();
 
     // ---- file dialogs of the form ----
@@ -130,6 +135,12 @@ public:
     // ---- loading ----
     // Rohdaten importieren: asks for the file and imports it.
     void OpenRawDataExecute();
+    void UpdateRawDataExecute();
+    // The update itself: false after the message when a file cannot be read or the user
+    // refuses another station's data.
+    bool UpdateFromRawFiles(const QString &next, const QString &base, bool showReport);
+    // Shows the train on its track's page (the track's page only when train is null).
+    void ShowTrain(const QString &trackName, const TORTrain *train);
     // "Grafik drucken": the print options for the track of the active page.
     void PrintExecute();
     TPrintSelectForm *PrintSelectForm();

@@ -81,6 +81,12 @@ QString plainCaption(QString text)
     if (tab >= 0)
         text.truncate(tab);
     text.remove(QLatin1Char('&'));
+    // "Rohdaten aktualisieren…" is the step "Rohdaten aktualisieren".
+    text = text.trimmed();
+    if (text.endsWith(QChar(0x2026)))
+        text.chop(1);
+    else if (text.endsWith(QLatin1String("...")))
+        text.chop(3);
     return text.trimmed();
 }
 

@@ -7,6 +7,7 @@
 #include "showcase/TORShowCase.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTabWidget>
 
 void TMainForm::OpenRawDataExecute()
@@ -60,6 +61,8 @@ bool TMainForm::ImportRawFile(const QString &fileName, bool askValidity)
     m_pageControl->blockSignals(true);
     const bool built = presenter.BuildTrackPages(m_pageControl, 1);
     CurrentFileName = fileName;
+    RawSource = QFileInfo(fileName).absoluteFilePath();
+    ChangedTracks.clear(); // they belonged to the document that is gone
     if (m_pageControl->count() > 0)
         m_pageControl->setCurrentIndex(0);
     m_pageControl->blockSignals(false);

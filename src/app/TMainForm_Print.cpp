@@ -32,5 +32,6 @@ void TMainForm::PrintExecute()
     QList<TORTrack *> tracks;
     if (const QList<TORTrack *> *list = presenter.TrackList())
         tracks = *list;
+    PrintSelectForm()->SetChangedTracks(ChangedTracks);
     PrintSelectForm()->Open(track, tracks, presenter.ShowCase());
 }

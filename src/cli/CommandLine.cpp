@@ -17,6 +17,7 @@
 #include "print/TOREPS.h"
 #include "showcase/ShowcaseOrder.h"
 #include "showcase/TORShowCase.h"
+#include "update/DocumentUpdate.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -72,6 +73,9 @@ struct Options {
     int trains = -1;
     QString epsBanner;
     bool epsGiven = false;
+    // Timetable change
+    QString updateFile, baseFile, reportFile;
+    bool changedOnly = false;
 };
 
 // A whole number within [low, high] from args[i + 1]; false with a message otherwise.
@@ -234,6 +238,18 @@ bool parse(const QStringList &args, Options &o, QString &error)
             }
             o.epsBanner = args[++i];
             o.epsGiven = true;
+        } else if (a == QLatin1String("--update") || a == QLatin1String("--base")
+                   || a == QLatin1String("--report")) {
+            if (i + 1 >= args.size()) {
+                error = a == QLatin1String("--report") ? QStringLiteral("--report erwartet einen Dateinamen")
+                                                       : QStringLiteral("%1 erwartet eine Rohdatendatei").arg(a);
+                return false;
+            }
+            (a == QLatin1String("--update") ? o.updateFile
+             : a == QLatin1String("--base") ? o.baseFile
+                                            : o.reportFile) = args[++i];
+        } else if (a == QLatin1String("--changed")) {
+            o.changedOnly = true;
         } else if (a == QLatin1String("--trains")) {
             if (!intArgument(args, i, 1, 99, o.trains, error))
                 return false;
@@ -264,8 +280,18 @@ bool parse(const QStringList &args, Options &o, QString &error)
         error = QStringLiteral("--check braucht --import oder --open");
         return false;
     }
-    if (int(!o.track.isEmpty()) + int(o.allTracks) + int(o.collective) > 1) {
-        error = QStringLiteral("--track, --all und --collective schließen einander aus");
+    if (!o.updateFile.isEmpty() || !o.baseFile.isEmpty() || !o.reportFile.isEmpty()) {
+        if (o.openFile.isEmpty() || o.updateFile.isEmpty() || o.baseFile.isEmpty()) {
+            error = QStringLiteral("--update, --base und --report brauchen --open, --update und --base");
+            return false;
+        }
+    }
+    if (o.changedOnly && (o.updateFile.isEmpty() || (o.pdfFile.isEmpty() && !o.check))) {
+        error = QStringLiteral("--changed braucht --update und --pdf oder --check");
+        return false;
+    }
+    if (int(!o.track.isEmpty()) + int(o.allTracks) + int(o.collective) + int(o.changedOnly) > 1) {
+        error = QStringLiteral("--track, --all, --collective und --changed schließen einander aus");
         return false;
     }
     if (o.stretchGiven && !o.dinA4) {
@@ -350,7 +376,7 @@ bool isNoTrack(const QString &name)
 
 // Prints the posters the options ask for into one PDF file and/or checks them. Returns 0 when
 // done (and clean), 3 when the check found something, 1 on failure.
-int printPosters(const Options &o, TMainForm *form)
+int printPosters(const Options &o, TMainForm *form, const QStringList &changedTracks)
 {
     TORDataToGrid &presenter = TORDataToGrid::Instance();
     QList<TORTrack *> all;
@@ -378,7 +404,15 @@ int printPosters(const Options &o, TMainForm *form)
         settings.BannerFile = o.epsBanner;
 
     QList<TORTrack *> tracks;
-    if (o.collective) {
+    if (o.changedOnly) {
+        for (TORTrack *t : all)
+            if (t && !t->Trains.empty() && !isNoTrack(t->No) && changedTracks.contains(t->No))
+                tracks << t;
+        if (tracks.isEmpty()) {
+            out(QStringLiteral("Keine geänderten Gleise zu drucken.\n"));
+            return 0;
+        }
+    } else if (o.collective) {
         settings.Collective = true;
         tracks = PosterJob::CollectiveTracks(presenter.ShowCase(), all);
     } else if (o.allTracks) {
@@ -448,6 +482,56 @@ int printPosters(const Options &o, TMainForm *form)
             .arg(names.join(QStringLiteral(", "))));
     return o.check && !findings.isEmpty() ? 3 : 0;
 }
+// Brings the new raw data into the open document: 0 when done, 1 with a message when a file
+// cannot be read, the station differs without --yes, or the report cannot be written.
+int updateDocument(const Options &o, TMainForm *form, QStringList &changedTracks)
+{
+    std::unique_ptr<TORTrack> base, next;
+    for (const auto &[file, track] : {std::pair<const QString &, std::unique_ptr<TORTrack> &>(o.baseFile, base),
+                                      std::pair<const QString &, std::unique_ptr<TORTrack> &>(o.updateFile, next)}) {
+        if (!QFileInfo(file).isFile()) {
+            err(QStringLiteral("Rohdatendatei nicht gefunden: %1").arg(file));
+            return 1;
+        }
+        QString notice;
+        if (!TORMain::Instance().ImportRawData(file, track, &notice) || !track) {
+            err(QStringLiteral("Rohdaten konnten nicht gelesen werden: %1").arg(file));
+            return 1;
+        }
+        if (!notice.isEmpty())
+            err(QStringLiteral("Warnung: %1: %2").arg(file, notice));
+    }
+    const QString station = TimetableUpdate::StationMismatch(*base, *next);
+    if (!station.isEmpty() && !Messages::Confirm(station + QStringLiteral(" Trotzdem aktualisieren?"))) {
+        err(QStringLiteral("Nicht aktualisiert: die neuen Rohdaten gehören zu einem anderen Bahnhof (--yes "
+                           "aktualisiert trotzdem)."));
+        return 1;
+    }
+    // The report file is checked before the document changes, so that a refusal changes nothing.
+    if (!o.reportFile.isEmpty() && !OutputFile::MayWrite(o.reportFile)) {
+        err(QStringLiteral("Bericht wurde nicht geschrieben: %1").arg(o.reportFile));
+        return 1;
+    }
+    TimetableUpdate::Report report;
+    if (!DocumentUpdate::Apply(form->PageControl(), *base, *next, report))
+        err(QStringLiteral("Warnung: die Gleisseiten konnten nicht vollständig neu aufgebaut werden."));
+    out(report.Summary() + QLatin1Char('\n'));
+    for (const QString &note : report.notes)
+        err(QStringLiteral("Warnung: ") + note);
+    changedTracks = report.ChangedTracks();
+    if (!o.reportFile.isEmpty()) {
+        const QString suffix = QFileInfo(o.reportFile).suffix().toLower();
+        const QByteArray bytes =
+            (suffix == QLatin1String("html") || suffix == QLatin1String("htm") ? report.Html() : report.Text()).toUtf8();
+        if (!OutputFile::Write(o.reportFile, [&](QIODevice &f) { return f.write(bytes) == bytes.size(); })) {
+            err(QStringLiteral("Bericht konnte nicht geschrieben werden: %1").arg(o.reportFile));
+            return 1;
+        }
+        out(QStringLiteral("Bericht: %1\n").arg(QFileInfo(o.reportFile).absoluteFilePath()));
+    }
+    printTracks();
+    return 0;
+}
 } // namespace
 
 namespace CommandLine {
@@ -489,8 +573,13 @@ QString HelpText()
         "  --valid-from DATUM  Gültigkeitszeitraum ab (TT.MM.JJJJ oder JJJJ-MM-TT)\n"
         "  --valid-to DATUM    Gültigkeitszeitraum bis (TT.MM.JJJJ oder JJJJ-MM-TT)\n"
         "  --save DATEI    als Transferdatei speichern (braucht einen Gültigkeitszeitraum);\n"
-        "                  Reihenfolge: --import/--open, --distribute, --sort, dann Bahnhof und\n"
+        "                  Reihenfolge: --import/--open, --update, --distribute, --sort, dann Bahnhof und\n"
         "                  Zeitraum, dann --save\n"
+        "  --update NEU.csv --base ALT.csv  Fahrplanwechsel: das mit --open geöffnete Dokument\n"
+        "                  mit neuen Rohdaten aktualisieren; ALT.csv sind die Rohdaten, aus denen\n"
+        "                  es entstand. Bearbeitungen bleiben, wo der Fahrplan nichts änderte;\n"
+        "                  die erste Ausgabezeile fasst die Änderungen zusammen\n"
+        "  --report DATEI  die Änderungen als Bericht speichern (.html als HTML, sonst Text)\n"
         "  --export-order DATEI  die Vitrinenbestellung als HTML-Bestellanforderung exportieren\n"
         "  --yes           Fragen mit Ja beantworten (etwa: vorhandene Datei überschreiben)\n"
         "  --screenshot PNG  das Hauptfenster nach allen anderen Schritten als Bild speichern\n"
@@ -505,6 +594,7 @@ QString HelpText()
         "                  Rückgabewert 3 bei Befunden, 0 ohne\n"
         "  --track NAME    nur dieses Gleis (Standard: das erste Gleis mit Zügen)\n"
         "  --all           jedes Gleis mit Zügen, eines nach dem anderen\n"
+        "  --changed       nur die Gleise, die --update geändert hat\n"
         "  --collective    das Sammelplakat der Gleise, die in der Vitrinenangabe dafür markiert sind\n"
         "  --language 0..3 0 Deutsch, 1 Deutsch/Engl, 2 Deutsch/Franz, 3 Deutsch/Engl/Franz\n"
         "  --no-header     ohne Kopf\n"
@@ -588,6 +678,12 @@ int Run(const QStringList &arguments)
         }
         printTracks();
     }
+    QStringList changedTracks;
+    if (!o.updateFile.isEmpty()) {
+        const int updated = updateDocument(o, form.get(), changedTracks);
+        if (updated != 0)
+            return updated;
+    }
     if (o.distribute || !o.sortBy.isEmpty()) {
         if (o.distribute && !DistributeAllTrains(form.get())) {
             err(QStringLiteral("Die Züge konnten nicht auf ihre Gleise verteilt werden."));
@@ -633,7 +729,7 @@ int Run(const QStringList &arguments)
         out(QStringLiteral("Exportiert: %1\n").arg(QFileInfo(o.exportOrderFile).absoluteFilePath()));
     }
     if (!o.pdfFile.isEmpty() || o.check) {
-        const int posters = printPosters(o, form.get());
+        const int posters = printPosters(o, form.get(), changedTracks);
         if (posters != 0)
             return posters;
     }

@@ -150,6 +150,16 @@ QString TPrintSelectForm::MsgSheetUnknown(const QString &printer, const QSizeF &
 
 QString TPrintSelectForm::PdfPrinterName() { return PosterJob::PdfPrinterName(); }
 
+void TPrintSelectForm::SetChangedTracks(const QStringList &names)
+{
+    m_changedTracks = names;
+    if (NurGeaenderte) {
+        NurGeaenderte->setEnabled(!names.isEmpty());
+        if (names.isEmpty())
+            NurGeaenderte->setChecked(false);
+    }
+}
+
 TPrintSelectForm::TPrintSelectForm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("PrintSelectForm"));
@@ -163,6 +173,10 @@ TPrintSelectForm::TPrintSelectForm(QWidget *parent) : QDialog(parent)
     AlleGleise = options->addAction(QStringLiteral("Alle Gleise drucken"));
     AlleGleise->setObjectName(QStringLiteral("AlleGleise"));
     AlleGleise->setCheckable(true);
+    NurGeaenderte = options->addAction(QStringLiteral("Nur geänderte Gleise drucken"));
+    NurGeaenderte->setObjectName(QStringLiteral("NurGeaenderte"));
+    NurGeaenderte->setCheckable(true);
+    NurGeaenderte->setEnabled(false);
     meEPSDruck = options->addAction(QStringLiteral("EPS Druck"));
     meEPSDruck->setObjectName(QStringLiteral("meEPSDruck"));
     meEPSDruck->setCheckable(true);
@@ -170,16 +184,15 @@ TPrintSelectForm::TPrintSelectForm(QWidget *parent) : QDialog(parent)
     IniReload = options->addAction(QStringLiteral("Ini-Datei neu laden"));
     IniReload->setObjectName(QStringLiteral("IniReload"));
     // The two modes exclude each other: the collective poster is one poster of marked tracks.
-    connect(SammelHWS1, &QAction::toggled, this, [this](bool on) {
-        if (on)
-            AlleGleise->setChecked(false);
-        updateHeadLabels();
-    });
-    connect(AlleGleise, &QAction::toggled, this, [this](bool on) {
-        if (on)
-            SammelHWS1->setChecked(false);
-        updateHeadLabels();
-    });
+    // The modes exclude each other: the collective poster is one poster of marked tracks.
+    for (QAction *mode : {SammelHWS1, AlleGleise, NurGeaenderte})
+        connect(mode, &QAction::toggled, this, [this, mode](bool on) {
+            if (on)
+                for (QAction *other : {SammelHWS1, AlleGleise, NurGeaenderte})
+                    if (other != mode)
+                        other->setChecked(false);
+            updateHeadLabels();
+        });
     connect(IniReload, &QAction::triggered, this, &TPrintSelectForm::ReloadConfiguration);
 
     auto *top = new QVBoxLayout(this);
@@ -380,6 +393,8 @@ int TPrintSelectForm::Open(TORTrack *track, const QList<TORTrack *> &tracks, con
         m_scale = 100;
         SammelHWS1->setChecked(false);
         AlleGleise->setChecked(false);
+        NurGeaenderte->setChecked(false);
+        NurGeaenderte->setEnabled(!m_changedTracks.isEmpty());
         meEPSDruck->setChecked(false);
         gbWerbung->setVisible(false);
         eWerbung->setText(track ? track->BannerFile.trimmed() : QString());
@@ -419,7 +434,7 @@ void TPrintSelectForm::updateHeadLabels()
 {
     // The head shows what a print would put out: one track, all of them, or the collective poster.
     auto trainWord = [](int n) { return n == 1 ? QStringLiteral("Zug") : QStringLiteral("Züge"); };
-    if (SammelHWS1->isChecked() || AlleGleise->isChecked()) {
+    if (SammelHWS1->isChecked() || AlleGleise->isChecked() || NurGeaenderte->isChecked()) {
         const QList<TORTrack *> tracks = printTracks();
         int trains = 0;
         for (const TORTrack *t : tracks)
@@ -427,6 +442,8 @@ void TPrintSelectForm::updateHeadLabels()
         if (SammelHWS1->isChecked())
             lTrack->setText(tracks.isEmpty() ? QStringLiteral("Sammel-HWS: keine Gleise ausgewählt")
                                              : QStringLiteral("Sammel-HWS: %1").arg(tracks.size()));
+        else if (NurGeaenderte->isChecked())
+            lTrack->setText(QStringLiteral("Geänderte Gleise: %1").arg(tracks.size()));
         else
             lTrack->setText(QStringLiteral("Alle Gleise: %1").arg(tracks.size()));
         QStringList names;
@@ -556,6 +573,13 @@ QList<TORTrack *> TPrintSelectForm::printTracks() const
 {
     if (SammelHWS1->isChecked())
         return PosterJob::CollectiveTracks(m_showCase, m_tracks);
+    if (NurGeaenderte->isChecked()) {
+        QList<TORTrack *> changed;
+        for (TORTrack *t : m_tracks)
+            if (t && !t->Trains.empty() && m_changedTracks.contains(t->No))
+                changed << t;
+        return changed;
+    }
     if (AlleGleise->isChecked()) {
         QList<TORTrack *> all;
         for (TORTrack *t : m_tracks)
@@ -715,7 +739,8 @@ bool TPrintSelectForm::printToDevice(const QList<TPosterPage> &pages, bool *canc
         req.directory = pdfPath.isEmpty() ? QDir::homePath() : QFileInfo(pdfPath).absolutePath();
         // Several tracks are the station's poster; one track is named after itself.
         const QString station = m_showCase ? fileNameOf(m_showCase->StationName) : QString();
-        const bool several = SammelHWS1->isChecked() || (AlleGleise->isChecked() && printTracks().size() > 1);
+        const bool several = SammelHWS1->isChecked()
+                             || ((AlleGleise->isChecked() || NurGeaenderte->isChecked()) && printTracks().size() > 1);
         QString base = several && !station.isEmpty() ? station : m_track ? fileNameOf(m_track->No) : QString();
         if (base.isEmpty())
             base = QStringLiteral("Haltweiser");

@@ -30,6 +30,8 @@ struct TConfiguration;
 class TPrintSelectForm : public QDialog {
     Q_OBJECT
 public:
+    // The tracks the last raw data update changed; "Nur geänderte Gleise drucken" prints them.
+    void SetChangedTracks(const QStringList &names);
     explicit TPrintSelectForm(QWidget *parent = nullptr);
     ~TPrintSelectForm() override;
 
@@ -91,6 +93,8 @@ public:
     QButtonGroup *languageButtons = nullptr;
     QAction *SammelHWS1 = nullptr;
     QAction *AlleGleise = nullptr;
+    QAction *NurGeaenderte = nullptr; // only the tracks the last raw data update changed
+    QStringList m_changedTracks;
     QAction *IniReload = nullptr;
     QLabel *lTrack = nullptr;
     QLabel *lCount = nullptr;

@@ -1,5 +1,6 @@
 // Opening and saving transfer files from the main window: dialogs, the schema beside the
 // document, backups and what happens to the pages after opening.
+#include "update/RawSources.h"
 #include "app/TMainForm.h"
 #include "app/TORMain.h"
 #include "grid/TORDataToGrid.h"
@@ -193,6 +194,7 @@ bool saveToFile(TMainForm &form, const QString &chosen)
     if (!data.Save())
         return false;
     form.CurrentFileName = file;
+    RawSources::Remember(file, form.RawSource);
     form.SetModified(false);
     form.NoteRecentFile(file);
     form.SetStatusBarTexts(TORMain::Instance().CurrentGrid(form.PageControl()), file);
@@ -290,6 +292,8 @@ bool TMainForm::OpenTransferFile(const QString &file)
             built = presenter.BuildTrackPages(m_pageControl, 2);
         }
         CurrentFileName = file;
+        RawSource = RawSources::Of(file);
+        ChangedTracks.clear();
         if (m_pageControl->count() > 0) {
             {
                 const QSignalBlocker blocker(m_pageControl);

@@ -161,7 +161,7 @@ void TestMainForm::actionTable()
     QFETCH(QString, category);
     QFETCH(QString, hint);
     std::unique_ptr<TMainForm> f(makeForm(iniWithFolders(*m_dir)));
-    QCOMPARE(f->ActionList().size(), 50);
+    QCOMPARE(f->ActionList().size(), 51);
     QAction *a = f->Action(name);
     QVERIFY(a);
     QCOMPARE(a->text(), caption);
@@ -176,13 +176,14 @@ void TestMainForm::menusAtStart()
     QMenu *datei = f->FindMenu("Datei");
     QVERIFY(datei);
     QCOMPARE(entryNames(datei),
-             QStringList({"MenuOpenRawData", "-", "MenuOpenXMLData", "MenuSaveXMLDataPlain",
+             QStringList({"MenuOpenRawData", "MenuUpdateRawData", "-", "MenuOpenXMLData", "MenuSaveXMLDataPlain",
                           "[&Zuletzt geöffnet]", "-", "MenuPrint", "-", "MenuEditTrainTypes", "-",
                           "MenuCloseApp"}));
     QCOMPARE(f->MenuItem("MenuEditTrainTypes")->Caption(), QString("Zuggattungen bearbeiten"));
     QVERIFY(!f->FindMenuItem(datei, "Transferdaten speichern")->isEnabled());
     QVERIFY(!f->FindMenuItem(datei, "Grafik drucken")->isEnabled());
     QVERIFY(f->FindMenuItem(datei, "Rohdaten importieren")->isEnabled());
+    QVERIFY(!f->FindMenuItem(datei, "Rohdaten aktualisieren…")->isEnabled()); // needs a document
     QVERIFY(!f->FindMenu("Bearbeiten")->menuAction()->isEnabled());
     QVERIFY(!f->FindMenu("Ansicht")->menuAction()->isEnabled());
     QVERIFY(f->FindMenu("Support")->menuAction()->isEnabled());

@@ -49,6 +49,7 @@ private slots:
     void checkFindsWhatPrintingWarnsAbout();
     void storeIsNoPoster();
     void generatedStationIsClean();
+    void timetableUpdateReportsAndPrintsChangedTracks();
 
 private:
     struct Result {
@@ -147,6 +148,70 @@ void TestCommandLine::storeIsNoPoster()
         QVERIFY2(r.err.contains("Keine Aktive Seite - Druck ist nicht möglich !"), qPrintable(r.err));
         QVERIFY(!QFileInfo::exists(dir.filePath("speicher.pdf")));
     }
+}
+
+void TestCommandLine::timetableUpdateReportsAndPrintsChangedTracks()
+{
+    const QString python = QStandardPaths::findExecutable("python3", {"/usr/bin"});
+    if (python.isEmpty())
+        QSKIP("python3 is not installed");
+    QTemporaryDir dir;
+    auto generate = [&](const QString &out, const QStringList &extra) {
+        QProcess gen;
+        gen.start(python, QStringList{HALTWEISER_SOURCE_DIR "/tools/make_raw_data.py", "--records", "60", "--tracks",
+                                      "12", "--seed", "3", "--out", out} + extra);
+        return gen.waitForFinished(120000) && gen.exitCode() == 0;
+    };
+    const QString base = dir.filePath("alt.csv"), next = dir.filePath("neu.csv"), other = dir.filePath("tpl.csv");
+    QVERIFY(generate(base, {}));
+    QVERIFY(generate(next, {"--next"}));
+    QVERIFY(generate(other, {"--next", "--station", "TPL"}));
+    const QString doc = dir.filePath("rm.xml");
+    Result r = run(program(), {"--import", base, "--distribute", "--valid-from", "15.06.2025", "--valid-to",
+                               "13.12.2025", "--save", doc}, sandbox(dir));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+
+    const QString report = dir.filePath("bericht.txt"), saved = dir.filePath("neu.xml"), pdf = dir.filePath("neu.pdf");
+    r = run(program(), {"--open", doc, "--update", next, "--base", base, "--report", report, "--save", saved,
+                        "--pdf", pdf, "--changed"}, sandbox(dir));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    const QStringList lines = QString::fromUtf8(contents(report)).split('\n');
+    const QRegularExpression summary("^(\\d+) geändert, (\\d+) neu, (\\d+) entfallen, \\d+ Konflikte?, \\d+ unverändert$");
+    const QRegularExpressionMatch m = summary.match(lines.first());
+    QVERIFY2(m.hasMatch(), qPrintable(lines.first()));
+    QVERIFY(m.captured(1).toInt() > 0 && m.captured(2).toInt() > 0);
+    QVERIFY(r.out.contains(lines.first()));
+    QVERIFY(r.err.contains("Gültigkeitszeitraum der neuen Rohdaten"));
+    QVERIFY(QFileInfo(saved).size() > 0 && QFileInfo(pdf).size() > 0);
+    // The PDF holds the tracks the report lists changes for, and no other.
+    QStringList changed;
+    QString track;
+    for (const QString &line : lines) {
+        if (!line.isEmpty() && !line.startsWith(' ') && !line.startsWith("Hinweis"))
+            track = line;
+        else if (line.startsWith("  ") && !line.startsWith("  Unverändert") && !line.startsWith("  Konflikte")
+                 && !changed.contains(track))
+            changed << track;
+    }
+    changed.removeAll(lines.first());
+    QVERIFY(!changed.isEmpty());
+    const QRegularExpressionMatch printed = QRegularExpression("PDF: .*: (.*)\\)\\n").match(r.out);
+    QVERIFY2(printed.hasMatch(), qPrintable(r.out));
+    QCOMPARE(printed.captured(1).split(", "), changed);
+    // Some tracks with trains were left alone and are not printed.
+    const QStringList withTrains = r.out.split('\n').filter(QRegularExpression("^Gleis \\d+\\t[1-9]"));
+    QVERIFY2(withTrains.size() / 2 > changed.size(), qPrintable(r.out));
+
+    // Another station is refused without --yes and changes nothing; so is a missing file.
+    for (const QStringList &args : {QStringList{"--update", other, "--base", base},
+                                    QStringList{"--update", next, "--base", dir.filePath("fehlt.csv")}}) {
+        const QString refused = dir.filePath("abgelehnt.xml");
+        r = run(program(), QStringList{"--open", doc} + args + QStringList{"--save", refused}, sandbox(dir));
+        QCOMPARE(r.code, 1);
+        QVERIFY(!QFileInfo::exists(refused));
+    }
+    r = run(program(), {"--open", doc, "--update", other, "--base", base, "--yes"}, sandbox(dir));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
 }
 
 TestCommandLine::Result TestCommandLine::run(const QString &prog, const QStringList &args,
