@@ -72,6 +72,8 @@ public:
     // update), and the tracks the last update changed.
     QString RawSource;
     QStringList ChangedTracks;
+    // The changed-track lists an undone or redone update hands back, newest last.
+    QList<QStringList> ChangedTracksBefore, ChangedTracksUndone;
     void LoadStationDirectory();
 
     // ---- file dialogs of the form ----

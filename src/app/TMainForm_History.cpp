@@ -266,8 +266,17 @@ void TMainForm::stepThroughHistory(bool back)
     if (m_checkPending)
         checkpointWhenIdle();
     CheckpointDocument(QStringLiteral("Änderung"));
-    if (back ? m_history->Undo() : m_history->Redo())
-        restoreDocument();
+    // The tracks an update changed go with its step: undone, the print options no longer offer them.
+    const bool update = (back ? m_history->UndoName() : m_history->RedoName()) == QStringLiteral("Rohdaten aktualisieren");
+    if (!(back ? m_history->Undo() : m_history->Redo()))
+        return;
+    if (update) {
+        QList<QStringList> &from = back ? ChangedTracksBefore : ChangedTracksUndone;
+        QList<QStringList> &to = back ? ChangedTracksUndone : ChangedTracksBefore;
+        to << ChangedTracks;
+        ChangedTracks = from.isEmpty() ? QStringList() : from.takeLast();
+    }
+    restoreDocument();
 }
 
 void TMainForm::restoreDocument()

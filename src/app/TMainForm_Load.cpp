@@ -63,6 +63,8 @@ bool TMainForm::ImportRawFile(const QString &fileName, bool askValidity)
     CurrentFileName = fileName;
     RawSource = QFileInfo(fileName).absoluteFilePath();
     ChangedTracks.clear(); // they belonged to the document that is gone
+    ChangedTracksBefore.clear();
+    ChangedTracksUndone.clear();
     if (m_pageControl->count() > 0)
         m_pageControl->setCurrentIndex(0);
     m_pageControl->blockSignals(false);

@@ -68,6 +68,8 @@ bool TMainForm::UpdateFromRawFiles(const QString &next, const QString &base, boo
         built = DocumentUpdate::Apply(m_pageControl, *baseTrack, *nextTrack, report);
     }
     WireGrids();
+    ChangedTracksBefore << ChangedTracks;
+    ChangedTracksUndone.clear();
     ChangedTracks = report.ChangedTracks();
     RawSource = QFileInfo(next).absoluteFilePath();
     if (CurrentFileName.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))

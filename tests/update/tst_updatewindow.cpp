@@ -137,6 +137,10 @@ private slots:
         QCOMPARE(form->Action("Undo")->text(), QString("Rückgängig: Rohdaten aktualisieren"));
         form->UndoExecute();
         QCOMPARE(document(), before);
+        // With the update undone there are no changed tracks to print; redone, they are back.
+        QVERIFY(form->ChangedTracks.isEmpty());
+        form->RedoExecute();
+        QCOMPARE(form->ChangedTracks, (QStringList{"Gleis 1", "Gleis 2", "Gleis 3"}));
     }
 };
 
