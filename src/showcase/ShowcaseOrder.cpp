@@ -112,7 +112,7 @@ void AddRow(HtmlGrid *grid, TORShowCaseRows *entry)
         if (entry->Language == QLatin1String(known))
             language = entry->Language;
     const QString cells[kColumns] = {
-        Escaped(entry->Gleis),
+        HtmlGrid::Escaped(entry->Gleis),
         real(entry->PaperFormat_Height),
         real(entry->PaperFormat_Width),
         real(entry->ShownPaperFormat_Height),
@@ -152,7 +152,7 @@ void BuildTrackList(HtmlGrid *list, const TORShowCase *record)
             continue;
         const int row = list->RowCount();
         list->AddRow();
-        list->SetCell(0, row, Escaped(entry->Gleis));
+        list->SetCell(0, row, HtmlGrid::Escaped(entry->Gleis));
         list->SetCellAlignment(0, row, Qt::AlignCenter);
     }
 }
@@ -168,8 +168,6 @@ void FillGrids(TORShowCase *record, HtmlGrid *trackGrid, HtmlGrid *completeTrack
         AddRow(entry->Gleis == QLatin1String("0") ? completeTrackGrid : trackGrid, entry);
 }
 
-QString Escaped(const QString &text) { return text.toHtmlEscaped(); }
-
 QString RequestDocument(const TORShowCase &record, const QString &completeTable,
                         const QString &trackTable, const QString &trackListTable)
 {
@@ -181,15 +179,15 @@ QString RequestDocument(const TORShowCase &record, const QString &completeTable,
     doc += QStringLiteral("<p style=\"font-weight:bold; font-size:16pt; text-align:center; text-decoration:underline;\" >");
     doc += QStringLiteral("Haltweiser Vitrinen-Bestellanforderung</p><div style=\"margin-left:15px; margin-top:5px;\">");
     doc += QStringLiteral("<font style=\"font-weight:bold; font-size:14pt; text-align:justify;\">Bahnhof:&nbsp;&nbsp;</font>");
-    doc += QStringLiteral("<font style=\"text-align:justify;\">") + Escaped(record.StationName) +
+    doc += QStringLiteral("<font style=\"text-align:justify;\">") + HtmlGrid::Escaped(record.StationName) +
            QStringLiteral("</font></div>");
     doc += opening;
     doc += QStringLiteral("Zeitraum:&nbsp;&nbsp;</font><font style=\"text-align:justify;\">") +
-           Escaped(record.OrderRangeFrom) + QStringLiteral("</font><font> bis </font><font>") +
-           Escaped(record.OrderRangeTo) + QStringLiteral("</font></div>");
+           HtmlGrid::Escaped(record.OrderRangeFrom) + QStringLiteral("</font><font> bis </font><font>") +
+           HtmlGrid::Escaped(record.OrderRangeTo) + QStringLiteral("</font></div>");
     doc += opening;
     doc += QStringLiteral("Bestellart:&nbsp;&nbsp;</font><font style=\"text-align:justify;\" >") +
-           Escaped(record.OrderOccasion) + QStringLiteral("</font></div><br />");
+           HtmlGrid::Escaped(record.OrderOccasion) + QStringLiteral("</font></div><br />");
     doc += QStringLiteral("<br /><br /><br />");
     doc += completeTable;
     doc += rule + QStringLiteral("<br />");
@@ -198,7 +196,7 @@ QString RequestDocument(const TORShowCase &record, const QString &completeTable,
     doc += trackListTable;
     doc += QLatin1Char(' ') + rule;
     doc += QStringLiteral("<p style=\"font-weight: normal; text-align:center;\">") +
-           Escaped(QStringLiteral("Erstellt mit Haltweiser " HALTWEISER_VERSION_TEXT)) +
+           HtmlGrid::Escaped(QStringLiteral("Erstellt mit Haltweiser " HALTWEISER_VERSION_TEXT)) +
            QStringLiteral("</p>");
     doc += QStringLiteral("<hr style=\"width: 100%; height: 2px;\" /><small></small></div>");
     doc += QStringLiteral("</body></html>");

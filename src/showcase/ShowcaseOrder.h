@@ -30,8 +30,6 @@ void BuildTrackList(HtmlGrid *list, const TORShowCase *record);
 // track grid.
 void FillGrids(TORShowCase *record, HtmlGrid *trackGrid, HtmlGrid *completeTrackGrid);
 
-// Text as it may stand inside the document: "<", ">", "&" and quotes as references.
-QString Escaped(const QString &text);
 // The order request document, one line, from the stored header values and the three tables.
 QString RequestDocument(const TORShowCase &record, const QString &completeTable,
                         const QString &trackTable, const QString &trackListTable);
